@@ -1,0 +1,80 @@
+// The virtual PC seen from outside: by the front ends, which show its screen, play its speaker
+// and feed its keyboard, and by tests, which run it on a virtual clock. The toolkit and the
+// example programs never include this header; they use runtime.h only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace virtual_pc {
+
+// The clock counts the PIT's input: 1 193 182 counts a second.
+constexpr uint64_t pit_input_hz = 1193182;
+
+// Selects the virtual clock: no delivery thread; time advances only through advance_clock and by
+// a small fixed cost per port read, and due interrupts run synchronously at those points. Must be
+// called before the machine's first use (tests call it first thing).
+void use_virtual_clock();
+bool uses_virtual_clock();
+
+// PIT input counts since boot.
+uint64_t clock_counts();
+
+// Virtual clock only: lets `counts` pass, running every interrupt that falls due on the way.
+void advance_clock(uint64_t counts);
+
+// The display combination code that int 10h AX=1A00h reports (08h, VGA with a colour display, by
+// default). A test sets 07h or 00h to see a program's "no VGA" path.
+void set_display_combination(uint8_t code);
+
+// The host keyboard: a key went down or up. `scan_code` is the set-1 make code; `extended` keys
+// arrive with the E0h prefix (grey arrows, right Ctrl...). Held keys repeat at the typematic
+// rate until released.
+void key_down(uint8_t scan_code, bool extended = false);
+void key_up(uint8_t scan_code, bool extended = false);
+
+// A key press and release for a character that a front end types (letters, digits,
+// punctuation, Enter, Esc, Backspace, Tab, space). False when the character has no key.
+bool type_character(char character);
+
+// What the card scans out now: RGB, 3 bytes a pixel, 8 bits a component, at the mode's own
+// resolution (320x200 in mode 13h; 720x400 for 80x25 text with 9x16 character cells).
+struct screen_image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+screen_image scan_out();
+
+// The 80x25 text screen as 25 lines of text (trailing blanks removed), and the video mode.
+std::string text_screen_dump();
+int video_mode();
+
+// Everything the program has written to the console since boot, as text (for a script that
+// waits for a message).
+std::string console_transcript();
+
+// The speaker's tone in hertz, 0 when silent.
+unsigned speaker_frequency();
+
+// Ends the program from outside (window closed, script quit): flushes the host's standard
+// streams and ends the process with `code`.
+[[noreturn]] void end_program(int code);
+
+// A front end: started when the machine boots (in real-time mode), stopped when the program
+// ends. It runs on its own thread.
+class front_end {
+public:
+    virtual ~front_end() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+// Front ends register themselves by name ("sdl", "headless"); boot picks one by the
+// environment variable ZBK_FRONTEND, or "sdl" where a display exists and "headless" otherwise.
+using front_end_factory = std::unique_ptr<front_end> (*)();
+void register_front_end(const std::string &name, front_end_factory factory);
+
+} // namespace virtual_pc

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the project and runs a program (the showcase by default) in its data directory: in a
+# window where a display exists, headless otherwise (answering with a short script when no
+# terminal is there to type on).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+program=${1:-showcase}
+shift || true
+"$root/scripts/build.sh" >/dev/null
+build=${ZBK_BUILD_DIR:-$root/build}
+binary=$(find "$build/examples" "$build/tools" -maxdepth 2 -type f -name "$program" -perm -u+x | head -n 1)
+[ -n "$binary" ] || { echo "no program named $program" >&2; exit 2; }
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  export ZBK_FRONTEND=${ZBK_FRONTEND:-headless}
+  if [ -z "${ZBK_SCRIPT:-}" ] && [ ! -t 0 ] && [ -f "$root/scripts/$program.script" ]; then
+    export ZBK_SCRIPT="$root/scripts/$program.script"
+  fi
+fi
+cd "$build/data" && exec "$binary" "$@"
