@@ -30,6 +30,12 @@ void claim_ports(uint16_t first, uint16_t last, port_handlers handlers);
 using interrupt_service = void (*)(cpu_registers &regs);
 void provide_service(int vector, interrupt_service service);
 
+// Sets the low 16 bits of a register (AX of EAX, CX of ECX...) and keeps the rest, as a service
+// returning a word result does.
+inline void set_low_word(uintptr_t &reg, uint16_t value) {
+    reg = (reg & ~uintptr_t(0xFFFF)) | value;
+}
+
 // An edge on IRQ line `irq` (0-7): latched in the PIC's request register.
 void raise_irq(int irq);
 

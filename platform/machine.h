@@ -66,7 +66,7 @@ unsigned speaker_frequency();
 // A front end: started when the machine boots (in real-time mode), stopped when the program
 // ends. It runs on its own thread.
 class front_end {
-public:
+  public:
     virtual ~front_end() = default;
     virtual void start() = 0;
     virtual void stop() = 0;
@@ -74,6 +74,7 @@ public:
 
 // Front ends register themselves by name ("sdl", "headless"); boot picks one by the
 // environment variable ZBK_FRONTEND, or "sdl" where a display exists and "headless" otherwise.
+// "none" runs the program with no front end; a name nobody registered ends it with exit code 2.
 using front_end_factory = std::unique_ptr<front_end> (*)();
 void register_front_end(const std::string &name, front_end_factory factory);
 

@@ -3,8 +3,44 @@
 // the port decoder and the keyboard BIOS exist.
 #pragma once
 
+#include <cstdint>
+
 namespace virtual_pc {
 
 void install_video();
+
+// The video BIOS's part of install_video: places the ROM character set, provides int 10h and
+// sets mode 03h.
+void install_video_bios();
+
+// The 80x25 colour text screen: cell (column, row) is the code byte at
+// text_screen_address + row * 160 + column * 2 and its attribute byte after it.
+constexpr uint32_t text_screen_address = 0xB8000;
+constexpr int text_columns = 80;
+constexpr int text_rows = 25;
+constexpr uint8_t normal_attribute = 0x07;
+// The BIOS cursor of page 0 in the BIOS data area: column byte, then row byte.
+constexpr uint32_t bios_cursor_address = 0x450;
+
+struct text_position {
+    int column = 0;
+    int row = 0;
+};
+
+// Sets a video mode as int 10h AH=00h does: false, with nothing changed, for a mode the card
+// does not have.
+bool set_video_mode(int number);
+
+// The BIOS cursor, shared by int 10h, the console and anything that reads the BIOS data area.
+text_position bios_cursor();
+void set_bios_cursor(text_position position);
+
+// Teletype output at the BIOS cursor, as int 10h AH=0Eh: CR, LF, backspace and bell act, every
+// other code is drawn; the cursor advances, wraps and scrolls the screen at the bottom. The
+// text screen is written in every mode. A negative attribute keeps the cell's own attribute.
+void teletype_output(uint8_t character, int attribute = -1);
+
+// Blanks the whole text screen with the attribute and homes the cursor.
+void clear_text_screen(uint8_t attribute);
 
 } // namespace virtual_pc

@@ -1,0 +1,13 @@
+// The generator's content builders: each writes the files of one program, or of a group of
+// programs that share them, into the data directory and reads them back to check them.
+#pragma once
+
+#include <filesystem>
+
+// little.zfn, the small proportional font of the file selector, the menus and the joystick
+// screen.
+void write_little_font(const std::filesystem::path &directory);
+
+// Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
+// file and the little font, each as a plain file and all four in one data library.
+void write_loader_fixtures(const std::filesystem::path &fixture_dir);

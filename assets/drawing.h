@@ -1,0 +1,63 @@
+// Drawing helpers shared by the generator's content builders: the master palette, a fixed
+// pattern generator (the host's rand is never used, so every run writes the same bytes) and
+// blocks owned by the builder that draws them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "zbk.h"
+
+using palette_bytes = std::array<uint8_t, 768>;
+
+// 0 black; 1-15 basic colours; 16-31 a grey ramp; from 32 on fourteen ramps of 16 shades, dark
+// to light: red, orange, yellow, lime, green, teal, cyan, sky, blue, violet, magenta, pink,
+// brown, skin.
+palette_bytes master_palette();
+enum class hue {
+    red,
+    orange,
+    yellow,
+    lime,
+    green,
+    teal,
+    cyan,
+    sky,
+    blue,
+    violet,
+    magenta,
+    pink,
+    brown,
+    skin
+};
+// Entry of the master palette for shade 0 (darkest) to 15 (lightest) of a ramp.
+uint8_t master_shade(hue ramp, int shade);
+constexpr uint8_t master_grey(int shade) {
+    return uint8_t(16 + shade);
+}
+
+// A small xorshift generator with a fixed start: the same numbers on every run and machine.
+class pattern_generator {
+  public:
+    explicit pattern_generator(uint32_t seed) : state_(seed ? seed : 1) {}
+    uint32_t next();
+    int below(int bound) { return int(next() % uint32_t(bound)); }
+
+  private:
+    uint32_t state_;
+};
+
+struct block_release {
+    void operator()(block *b) const { zdiscardblock(b); }
+};
+using owned_block = std::unique_ptr<block, block_release>;
+
+// A new block of every pixel 0; throws a generation_error when memory runs out.
+owned_block new_block(int width, int height);
+// Same size and pixels (two nulls count as the same).
+bool same_block(const block *a, const block *b);
+// Pixel (x, y) of a block, unchecked.
+inline uint8_t &pixel(block *b, int x, int y) {
+    return block_pixels(b)[y * b->width + x];
+}

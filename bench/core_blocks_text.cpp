@@ -1,0 +1,147 @@
+// Block pastes (opaque and transparent), area copies and text on the 320x200 screen, each next
+// to memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../tests/core/support/font_file.h"
+#include "machine.h"
+#include "zbk.h"
+
+namespace {
+
+uint8_t *screen() {
+    static uint8_t *const bits = [] {
+        virtual_pc::use_virtual_clock(); // no delivery thread during the measurements
+        zstartvga();
+        return ztargetbits;
+    }();
+    zselectscreen();
+    return bits;
+}
+
+// A block of the benchmark's size (16x16 for argument 16, else 320x200) with every fourth pixel 0,
+// so that the transparent copy takes both of its paths.
+block *sized_block(const benchmark::State &state) {
+    const bool small = state.range(0) == 16;
+    block *b = zcreateblock(small ? 16 : 320, small ? 16 : 200);
+    for (int i = 0; i < b->width * b->height; ++i) block_pixels(b)[i] = i % 4 ? uint8_t(i) : 0;
+    return b;
+}
+
+void paste(benchmark::State &state, int mode) {
+    screen();
+    block *b = sized_block(state);
+    for (auto _ : state) {
+        zpasteblock(0, 0, b, mode);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * b->width * b->height);
+    zdiscardblock(b);
+}
+
+void zpasteblock_opaque(benchmark::State &state) {
+    paste(state, 0);
+}
+BENCHMARK(zpasteblock_opaque)->Arg(16)->Arg(320);
+
+void zpasteblock_transparent(benchmark::State &state) {
+    paste(state, 1);
+}
+BENCHMARK(zpasteblock_transparent)->Arg(16)->Arg(320);
+
+void memcpy_block_rows(benchmark::State &state) {
+    uint8_t *bits = screen();
+    block *b = sized_block(state);
+    for (auto _ : state) {
+        for (int row = 0; row < b->height; ++row)
+            std::memcpy(bits + row * 320, block_pixels(b) + row * b->width, size_t(b->width));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * b->width * b->height);
+    zdiscardblock(b);
+}
+BENCHMARK(memcpy_block_rows)->Arg(16)->Arg(320);
+
+void zcopyregion_block_to_screen(benchmark::State &state) {
+    screen();
+    block *b = zcreateblock(320, 200);
+    for (auto _ : state) {
+        zcopyregion(0, 0, 319, 199, b, 0, 0, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 320 * 200);
+    zdiscardblock(b);
+}
+BENCHMARK(zcopyregion_block_to_screen);
+
+void memcpy_screen(benchmark::State &state) {
+    uint8_t *bits = screen();
+    std::vector<uint8_t> source(320 * 200, 5);
+    for (auto _ : state) {
+        std::memcpy(bits, source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 320 * 200);
+}
+BENCHMARK(memcpy_screen);
+
+// A loaded font of 8x8 glyphs, each a different pattern.
+const font *loaded_font() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::map<int, glyph_rows> glyphs;
+        for (int code = 0; code < 128; ++code) {
+            glyph_rows rows;
+            for (int row = 0; row < 8; ++row) {
+                std::string line;
+                for (int column = 0; column < 8; ++column)
+                    line += (code >> ((row + column) % 7)) & 1 ? '#' : '.';
+                rows.push_back(line);
+            }
+            glyphs[code] = rows;
+        }
+        return build_font_file(glyphs);
+    }();
+    return reinterpret_cast<const font *>(bytes.data());
+}
+
+const std::string forty_characters = "The quick brown fox jumps over a lazy do";
+
+void text_line(benchmark::State &state, const font *f) {
+    screen();
+    zchooseink(15);
+    zchoosepaper(1);
+    zchoosetextmode(2);
+    for (auto _ : state) {
+        zprinttext(0, 100, f, forty_characters.c_str());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 40 * 8 * 8);
+}
+
+void zprinttext_rom_font(benchmark::State &state) {
+    text_line(state, nullptr);
+}
+BENCHMARK(zprinttext_rom_font);
+
+void zprinttext_loaded_font(benchmark::State &state) {
+    text_line(state, loaded_font());
+}
+BENCHMARK(zprinttext_loaded_font);
+
+// The eight screen rows that a line of 40 characters covers.
+void memcpy_text_rows(benchmark::State &state) {
+    uint8_t *bits = screen();
+    std::vector<uint8_t> source(320 * 8, 7);
+    for (auto _ : state) {
+        std::memcpy(bits + 100 * 320, source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 40 * 8 * 8);
+}
+BENCHMARK(memcpy_text_rows);
+
+} // namespace

@@ -1,0 +1,93 @@
+// Blocks: creating, grabbing from the drawing target and pasting into it, opaque or with colour 0
+// transparent.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "zbk.h"
+
+ZBK_MODULE(znpblock);
+
+namespace {
+
+// A raw block of width x height pixels plus header and spare byte; null when memory runs out.
+block *allocate_block(size_t width, size_t height) {
+    block *b = static_cast<block *>(calloc(width * height + 5, 1));
+    if (!b) return nullptr;
+    b->width = static_cast<int16_t>(width);
+    b->height = static_cast<int16_t>(height);
+    return b;
+}
+
+} // namespace
+
+block *zcreateblock(int width, int height) {
+    const int16_t w = as_int16(width), h = as_int16(height);
+    if (w < 0 || h < 0) return nullptr; // no allocation can hold a negative size
+    return allocate_block(static_cast<size_t>(w), static_cast<size_t>(h));
+}
+
+block *zgrabblock(int x1, int y1, int x2, int y2) {
+    const int ax = as_int16(x1), bx = as_int16(x2), ay = as_int16(y1), by = as_int16(y2);
+    const uint16_t width = static_cast<uint16_t>(std::abs(ax - bx) + 1);
+    const uint16_t height = static_cast<uint16_t>(std::abs(ay - by) + 1);
+    block *b = allocate_block(width, height);
+    if (!b) return nullptr;
+    // Only the part of the rectangle inside the target is read; the rest of the block stays 0.
+    const int left = std::min(ax, bx), top = std::min(ay, by);
+    const int first_column = std::max(left, 0);
+    const int end_column = std::min(left + int(width), int(ztargetwidth));
+    const int first_row = std::max(top, 0);
+    const int end_row = std::min(top + int(height), int(ztargetheight));
+    uint8_t *pixels = block_pixels(b);
+    for (int row = first_row; row < end_row && first_column < end_column; ++row) {
+        memcpy(pixels + size_t(row - top) * width + (first_column - left),
+               target_address(first_column, row), size_t(end_column - first_column));
+    }
+    return b;
+}
+
+void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint32_t four, under;
+        memcpy(&four, source + i, 4);
+        memcpy(&under, destination + i, 4);
+        // Bit 7 of each byte of `set` tells whether that source byte is non-zero.
+        const uint32_t set = ((four & 0x7f7f7f7fu) + 0x7f7f7f7fu) | four;
+        const uint32_t keep_source = ((set & 0x80808080u) >> 7) * 0xffu;
+        const uint32_t mixed = (four & keep_source) | (under & ~keep_source);
+        memcpy(destination + i, &mixed, 4);
+    }
+    for (; i < count; ++i) {
+        if (source[i]) destination[i] = source[i];
+    }
+}
+
+void zpasteblock(int x, int y, const block *b, int mode) {
+    if (!b) return;
+    int px = as_int16(x), py = as_int16(y);
+    const int width = b->width;
+    const uint8_t *source = block_pixels(b);
+    int n = px + width > zclipright ? zclipright + 1 - px : width;
+    if (px < zclipleft) {
+        source += zclipleft - px;
+        n -= zclipleft - px;
+        px = zclipleft;
+    }
+    if (n <= 0) return;
+    const int last = std::min(py + b->height - 1, int(zclipbottom));
+    if (py < zcliptop) {
+        source += (zcliptop - py) * width;
+        py = zcliptop;
+    }
+    const bool transparent = as_int16(mode) != 0;
+    for (int row = py; row <= last; ++row, source += width) {
+        uint8_t *destination = target_address(px, row);
+        if (transparent) {
+            zcopysolid(destination, source, n);
+        } else {
+            memcpy(destination, source, size_t(n));
+        }
+    }
+}

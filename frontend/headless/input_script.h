@@ -1,0 +1,67 @@
+// Input scripts for the headless front end: a text file with one command a line that types and
+// holds keys, waits for time, console text or a video mode, saves the screen and quits. Blank
+// lines and lines starting with '#' are ignored. This file only reads scripts; running them is
+// script_runner's job.
+//
+//   type TEXT                 types the rest of the line; \n Enter, \e Esc, \t Tab, \\ backslash
+//   press KEY                 a key down and up (see key_names.h: esc, f1, a, 0x1d, e0:0x48 ...)
+//   hold KEY / release KEY    a key down / up
+//   wait MS                   real milliseconds
+//   wait-text TEXT [MS]       until the console transcript contains TEXT (10000 ms by default);
+//                             a last word made of digits is the time-out, so text that ends in a
+//                             number goes in double quotes: wait-text "Score 10"
+//   wait-mode HEX [MS]        until the video mode is HEX (13, 0x13, 101)
+//   png FILE / text FILE      saves the screen as PNG / the text screen as text
+//   quit [CODE]               ends the program with CODE (0 by default)
+#pragma once
+
+#include "key_names.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace frontend {
+
+enum class script_action {
+    type,
+    press,
+    hold,
+    release,
+    wait,
+    wait_text,
+    wait_mode,
+    save_png,
+    save_text,
+    quit,
+};
+
+struct script_command {
+    script_action action = script_action::quit;
+    int line = 0;
+    std::string text;    // typed or awaited text with escapes resolved, or a file name
+    std::string written; // the argument as the script writes it, for messages
+    key_code key;        // press, hold, release
+    int number = 0;      // milliseconds (wait), video mode (wait-mode), exit code (quit)
+    int timeout_ms = 0;  // wait-text, wait-mode
+};
+
+constexpr int default_wait_timeout_ms = 10000;
+
+struct script_error {
+    int line = 0;
+    std::string message;
+};
+
+struct parsed_script {
+    std::vector<script_command> commands;
+    std::optional<script_error> error; // the first bad line; `commands` is then empty
+};
+
+parsed_script parse_input_script(std::string_view script);
+
+// "script line N: what is wrong"
+std::string describe(const script_error &error);
+
+} // namespace frontend

@@ -1,0 +1,19 @@
+// Keys pressed and text typed on the virtual PC's keyboard at a pace a program can follow.
+#pragma once
+
+#include "front_end_thread.h"
+#include "key_names.h"
+
+#include <string_view>
+
+namespace frontend {
+
+// Down, held a few frames so that a program polling the key state once a frame sees it, up.
+// False when the signal stopped it.
+bool press_key(key_code key, const stop_signal &signal);
+
+// Types the characters one after another ('\n' is Enter; characters without a key are skipped),
+// with a short gap after each so that a program reading the key buffer keeps up.
+bool type_text(std::string_view text, const stop_signal &signal);
+
+} // namespace frontend

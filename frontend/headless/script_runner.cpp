@@ -1,0 +1,94 @@
+#include "script_runner.h"
+
+#include "keyboard_typing.h"
+#include "machine.h"
+#include "png_writer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+namespace frontend {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int script_failed_exit_code = 3;
+constexpr auto poll_interval = 20ms;
+
+[[noreturn]] void fail(const script_command &command, const std::string &what) {
+    std::fprintf(stderr, "%s\n", describe({command.line, what}).c_str());
+    virtual_pc::end_program(script_failed_exit_code);
+}
+
+// Polls `reached` until it holds; ends the program when the command's time-out passes first.
+// False when the signal stopped the wait.
+bool wait_until(const std::function<bool()> &reached, const script_command &command,
+                const std::string &timeout_message, const stop_signal &signal) {
+    const auto deadline = std::chrono::steady_clock::now() + command.timeout_ms * 1ms;
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() >= deadline) fail(command, timeout_message);
+        if (!signal.sleep_for(poll_interval)) return false;
+    }
+    return true;
+}
+
+bool transcript_contains(const std::string &text) {
+    return virtual_pc::console_transcript().find(text) != std::string::npos;
+}
+
+void save_screen_as_png(const script_command &command) {
+    const virtual_pc::screen_image screen = virtual_pc::scan_out();
+    if (!write_png(command.text, screen.width, screen.height, screen.rgb))
+        fail(command, "cannot write " + command.text);
+}
+
+void save_text_screen(const script_command &command) {
+    std::ofstream file(command.text, std::ios::binary);
+    file << virtual_pc::text_screen_dump();
+    file.close();
+    if (!file) fail(command, "cannot write " + command.text);
+}
+
+// Runs one command; false when the signal stopped it.
+bool run_command(const script_command &command, const stop_signal &signal) {
+    const key_code key = command.key;
+    switch (command.action) {
+    case script_action::type:
+        return type_text(command.text, signal);
+    case script_action::press:
+        return press_key(key, signal);
+    case script_action::hold:
+        virtual_pc::key_down(key.scan_code, key.extended);
+        return true;
+    case script_action::release:
+        virtual_pc::key_up(key.scan_code, key.extended);
+        return true;
+    case script_action::wait:
+        return signal.sleep_for(command.number * 1ms);
+    case script_action::wait_text:
+        return wait_until([&] { return transcript_contains(command.text); }, command,
+                          "timed out waiting for text: " + command.written, signal);
+    case script_action::wait_mode:
+        return wait_until([&] { return virtual_pc::video_mode() == command.number; }, command,
+                          "timed out waiting for mode: " + command.written, signal);
+    case script_action::save_png:
+        save_screen_as_png(command);
+        return true;
+    case script_action::save_text:
+        save_text_screen(command);
+        return true;
+    case script_action::quit:
+        virtual_pc::end_program(command.number);
+    }
+    return true;
+}
+
+} // namespace
+
+void run_input_script(const std::vector<script_command> &commands, const stop_signal &signal) {
+    for (const script_command &command : commands)
+        if (!run_command(command, signal)) return;
+}
+
+} // namespace frontend

@@ -1,0 +1,19 @@
+// Where the picture goes in the window. The PC's monitor is 4:3, whatever the mode's pixel
+// grid, so 320x200 shows as 320x240 and 80x25 text (720x400) as 720x540, each multiplied by the
+// largest whole number that fits the window, centred with black borders around it.
+#pragma once
+
+namespace frontend {
+
+struct screen_rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const screen_rect &, const screen_rect &) = default;
+};
+
+// A window smaller than the picture's 4:3 size gets the largest 4:3 box that fits.
+screen_rect place_picture(int image_width, int image_height, int window_width, int window_height);
+
+} // namespace frontend

@@ -1,0 +1,179 @@
+// The SDL front end: a window that shows what the card scans out about 66 times a second, the
+// host keyboard as the PC's, and the speaker as sound. Closing the window ends the program.
+//
+// Ctrl+F12 ends the program too, whatever it does with the keyboard: a program that hooks the
+// keyboard interrupt may swallow every key, Esc included, and this combination never reaches it.
+#include "machine.h"
+#include "screen_layout.h"
+#include "sdl_key_table.h"
+#include "speaker_sound.h"
+#include "threaded_front_end.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cstdio>
+
+namespace frontend {
+namespace {
+
+constexpr Uint64 frame_period_ms = 15;
+constexpr int initial_window_width = 960, initial_window_height = 720;
+
+[[noreturn]] void cannot_open_window(const char *reason = SDL_GetError()) {
+    std::fprintf(stderr, "cannot open a window: %s; set ZBK_FRONTEND=headless\n", reason);
+    virtual_pc::end_program(1);
+}
+
+// Without a display SDL falls back to drivers that draw nowhere; those only count when the
+// user asks for one by name (SDL_VIDEODRIVER).
+void open_video() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open_window();
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver == "offscreen" || driver == "dummy";
+    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) cannot_open_window("no display");
+}
+
+// The window, its renderer and a texture the size of the current picture.
+class screen_window {
+  public:
+    screen_window() {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        window_ = SDL_CreateWindow("ZBK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   initial_window_width, initial_window_height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) cannot_open_window();
+    }
+    ~screen_window() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+    screen_window(const screen_window &) = delete;
+    screen_window &operator=(const screen_window &) = delete;
+
+    void show(const virtual_pc::screen_image &picture) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (fit_texture(picture.width, picture.height)) {
+            SDL_UpdateTexture(texture_, nullptr, picture.rgb.data(), picture.width * 3);
+            int window_width = 0, window_height = 0;
+            SDL_GetRendererOutputSize(renderer_, &window_width, &window_height);
+            const screen_rect place =
+                place_picture(picture.width, picture.height, window_width, window_height);
+            const SDL_Rect target{place.x, place.y, place.width, place.height};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+  private:
+    // A texture of the picture's size, made anew when the mode changes; false for no picture.
+    bool fit_texture(int width, int height) {
+        if (width <= 0 || height <= 0) return false;
+        if (texture_ && width == texture_width_ && height == texture_height_) return true;
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+        texture_width_ = width;
+        texture_height_ = height;
+        return texture_ != nullptr;
+    }
+
+    SDL_Window *window_ = nullptr;
+    SDL_Renderer *renderer_ = nullptr;
+    SDL_Texture *texture_ = nullptr;
+    int texture_width_ = 0, texture_height_ = 0;
+};
+
+// The host keys held down on the PC's keyboard. SDL's own repeats are dropped: the machine
+// repeats held keys itself at the typematic rate.
+class keyboard_forwarder {
+  public:
+    void key_event(const SDL_KeyboardEvent &event) {
+        if (event.repeat) return;
+        const SDL_Scancode host_key = event.keysym.scancode;
+        if (event.type == SDL_KEYDOWN && host_key == SDL_SCANCODE_F12 &&
+            (event.keysym.mod & KMOD_CTRL))
+            virtual_pc::end_program(0);
+        const auto key = pc_key_for(host_key);
+        if (!key) return;
+        if (event.type == SDL_KEYDOWN) {
+            held_.set(host_key);
+            virtual_pc::key_down(key->scan_code, key->extended);
+        } else if (held_.test(host_key)) {
+            held_.reset(host_key);
+            virtual_pc::key_up(key->scan_code, key->extended);
+        }
+    }
+
+    // Keys released while another window has the focus never come back up here: let them go
+    // now rather than leave them repeating.
+    void release_all() {
+        for (int host_key = 0; host_key < SDL_NUM_SCANCODES; ++host_key) {
+            if (!held_.test(host_key)) continue;
+            const auto key = pc_key_for(static_cast<SDL_Scancode>(host_key));
+            virtual_pc::key_up(key->scan_code, key->extended);
+        }
+        held_.reset();
+    }
+
+  private:
+    std::bitset<SDL_NUM_SCANCODES> held_;
+};
+
+// The host mouse (SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN/UP) gets its cases here, passed on to the
+// machine's mouse the way the keyboard's are.
+void handle_event(const SDL_Event &event, keyboard_forwarder &keyboard) {
+    switch (event.type) {
+    case SDL_QUIT:
+        virtual_pc::end_program(0);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        keyboard.key_event(event.key);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard.release_all();
+        break;
+    }
+}
+
+// Handles events until the next frame is due.
+void handle_events_until(Uint64 frame_due, keyboard_forwarder &keyboard) {
+    SDL_Event event;
+    for (Uint64 now = SDL_GetTicks64(); now < frame_due; now = SDL_GetTicks64()) {
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(frame_due - now)))
+            handle_event(event, keyboard);
+    }
+    while (SDL_PollEvent(&event)) handle_event(event, keyboard);
+}
+
+void run_window(const stop_signal &signal) {
+    open_video();
+    {
+        screen_window window;
+        speaker_sound speaker;
+        keyboard_forwarder keyboard;
+        SDL_StopTextInput();
+        Uint64 frame_due = SDL_GetTicks64();
+        while (!signal.raised()) {
+            handle_events_until(frame_due, keyboard);
+            window.show(virtual_pc::scan_out());
+            // A late frame starts the count anew instead of hurrying to catch up.
+            frame_due = std::max(frame_due + frame_period_ms, SDL_GetTicks64());
+        }
+    }
+    SDL_Quit();
+}
+
+// SDL's video calls all stay on the front end's thread.
+front_end_body prepare_window() {
+    return run_window;
+}
+
+[[maybe_unused]] const bool registered = register_threaded_front_end<prepare_window>("sdl");
+
+} // namespace
+} // namespace frontend

@@ -1,0 +1,89 @@
+// The VGA card: the mode it displays, the 256-entry colour DAC (ports 3C7h-3C9h) and input status
+// register 1 (3DAh) with the vertical retrace derived from the machine clock.
+//
+// A mode is described by a layout record (what kind of picture, its size, where its memory is
+// and its refresh rate), so more modes (banked ones with their own video memory, display start
+// and line compare) are more layouts plus the registers that move them, not a new card.
+//
+// The card is hardware only: clearing memory and loading the default palette at a mode set are
+// the video BIOS's work. Callers hold device_lock() while they use the card.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace virtual_pc {
+
+// One DAC entry: 6-bit red, green and blue.
+struct dac_colour {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+};
+using dac_palette = std::array<dac_colour, 256>;
+
+// The 16 CGA/EGA colours (6-bit): the text attribute colours and the first 16 DAC entries of
+// the default palette.
+dac_colour ega_colour(int index);
+
+enum class picture_kind {
+    text,    // character cells: code byte, attribute byte
+    indexed, // one byte a pixel through the DAC, row pitch = width
+};
+
+struct video_mode_layout {
+    int number = 0;
+    picture_kind kind = picture_kind::text;
+    int width = 0;               // scanned-out pixels
+    int height = 0;              // scanned-out lines
+    int columns = 0;             // text columns the BIOS reports for the mode
+    int rows = 0;                // text rows
+    uint32_t memory_address = 0; // linear address of the picture's memory
+    int refresh_hz = 70;
+};
+
+// The layout of a mode number, or nullptr when the card has no such mode.
+const video_mode_layout *find_video_mode(int number);
+
+class vga_card {
+  public:
+    vga_card();
+
+    void select_mode(const video_mode_layout &layout);
+    const video_mode_layout &mode() const { return *layout_; }
+
+    void load_palette(const dac_palette &palette) { dac_ = palette; }
+    const dac_palette &palette() const { return dac_; }
+
+    // Port access; `count` is the clock (PIT input counts) at the moment of the access.
+    uint8_t read_port(uint16_t port, uint64_t count);
+    void write_port(uint16_t port, uint8_t value);
+
+  private:
+    uint8_t read_dac_data();
+    void write_dac_data(uint8_t value);
+    uint8_t input_status(uint64_t count);
+
+    const video_mode_layout *layout_;
+    dac_palette dac_{};
+    uint8_t dac_read_index_ = 0;
+    uint8_t dac_write_index_ = 0;
+    int dac_read_component_ = 0; // 0 red, 1 green, 2 blue
+    int dac_write_component_ = 0;
+    uint8_t dac_state_ = 0; // what 3C7h reads: 00h after a write index, 03h after a read index
+    // The attribute controller's index/data flip-flop: reading 3DAh sets it back to "index".
+    bool attribute_expects_index_ = true;
+    // The frame of the last 3DAh read and whether it saw that frame's retrace, so a poller that
+    // slept through a whole retrace pulse still sees that retrace once.
+    uint64_t last_polled_frame_ = 0;
+    bool polled_before_ = false;
+};
+
+// The machine's one card.
+vga_card &vga();
+
+// Port handlers for the port decoder.
+uint8_t vga_port_read(uint16_t port);
+void vga_port_write(uint16_t port, uint8_t value);
+
+} // namespace virtual_pc

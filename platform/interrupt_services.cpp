@@ -1,0 +1,28 @@
+// Software interrupts: int n runs the service that the BIOS, DOS, DPMI or a driver registered.
+#include <array>
+#include <atomic>
+
+#include "bus.h"
+
+namespace virtual_pc {
+namespace {
+
+std::array<std::atomic<interrupt_service>, 256> services{};
+
+} // namespace
+
+void provide_service(int vector, interrupt_service service) {
+    services[vector & 0xFF].store(service, std::memory_order_release);
+}
+
+} // namespace virtual_pc
+
+void call_interrupt(int vector, cpu_registers &regs) {
+    virtual_pc::boot();
+    auto service = virtual_pc::services[vector & 0xFF].load(std::memory_order_acquire);
+    if (!service) {
+        regs.cflag = 1;
+        return;
+    }
+    service(regs);
+}

@@ -1,0 +1,219 @@
+// The machine as a whole: its settings, the devices and their wiring, boot and shutdown, the
+// front end, and the keyboard as the host drives it.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+#include "bus.h"
+#include "clock.h"
+#include "cpu.h"
+#include "devices/keyboard.h"
+#include "devices/pic.h"
+#include "devices/pit.h"
+#include "keyboard_layout.h"
+#include "machine.h"
+#include "machine_parts.h"
+#include "video.h"
+
+namespace virtual_pc {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+constexpr const char *front_end_variable = "ZBK_FRONTEND";
+constexpr const char *no_front_end = "none";
+constexpr int bad_setting_exit_code = 2;
+
+struct machine_settings {
+    std::string front_end;
+};
+
+bool display_available() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+machine_settings read_settings() {
+    machine_settings settings;
+    const char *front_end = std::getenv(front_end_variable);
+    settings.front_end = front_end && *front_end ? front_end
+                         : display_available()   ? "sdl"
+                                                 : "headless";
+    return settings;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Front ends
+
+std::map<std::string, front_end_factory> &front_end_registry() {
+    static auto *registry = new std::map<std::string, front_end_factory>();
+    return *registry;
+}
+
+std::unique_ptr<front_end> running_front_end;
+
+[[noreturn]] void refuse_front_end(const std::string &name) {
+    std::string known;
+    for (const auto &[registered, factory] : front_end_registry()) known += registered + ", ";
+    std::fprintf(stderr, "virtual PC: there is no front end named \"%s\"; %s may be %s%s\n",
+                 name.c_str(), front_end_variable, known.c_str(), no_front_end);
+    std::exit(bad_setting_exit_code);
+}
+
+// The factory of the chosen front end, null for none.
+front_end_factory choose_front_end(const machine_settings &settings) {
+    if (settings.front_end == no_front_end) return nullptr;
+    auto found = front_end_registry().find(settings.front_end);
+    if (found == front_end_registry().end()) refuse_front_end(settings.front_end);
+    return found->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Devices and wiring
+
+struct machine_devices {
+    pic_8259 pic;
+    pit_8254 pit;
+    keyboard_controller keyboard;
+};
+machine_devices *devices = nullptr;
+
+template <typename device_type, device_type machine_devices::*member> port_handlers handlers_of() {
+    return {[](uint16_t port) { return (devices->*member).read(port); },
+            [](uint16_t port, uint8_t value) { (devices->*member).write(port, value); }};
+}
+
+void wire_devices() {
+    devices = new machine_devices();
+    claim_ports(0x20, 0x21, handlers_of<pic_8259, &machine_devices::pic>());
+    claim_ports(0x40, 0x43, handlers_of<pit_8254, &machine_devices::pit>());
+    claim_ports(0x60, 0x60, handlers_of<keyboard_controller, &machine_devices::keyboard>());
+    claim_ports(0x64, 0x64, handlers_of<keyboard_controller, &machine_devices::keyboard>());
+    attach_timed_device(&devices->pit);
+    attach_timed_device(&devices->keyboard);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boot and shutdown
+
+std::atomic<bool> virtual_clock_requested{false};
+std::atomic<bool> ready{false};
+std::once_flag boot_once;
+thread_local bool booting_here = false;
+
+void shut_down() {
+    if (running_front_end) running_front_end->stop();
+    stop_interrupt_delivery();
+}
+
+void boot_machine() {
+    machine_settings settings = read_settings();
+    bool virtual_time = virtual_clock_requested.load();
+    front_end_factory front_end = virtual_time ? nullptr : choose_front_end(settings);
+    start_clock(virtual_time);
+    map_memory();
+    wire_devices();
+    install_unused_irq_vectors();
+    install_bios_timer();
+    install_bios_keyboard();
+    install_dpmi();
+    install_video();
+    ready.store(true, std::memory_order_release);
+    if (virtual_time) return;
+    start_interrupt_delivery();
+    if (front_end) {
+        running_front_end = front_end();
+        running_front_end->start();
+    }
+    std::atexit(shut_down);
+}
+
+// Runs due interrupts after the host changed the keyboard (virtual clock: on the test's thread).
+template <typename change_type> void change_keyboard(change_type change) {
+    boot();
+    {
+        std::lock_guard lock(device_lock());
+        change(devices->keyboard);
+    }
+    run_due_interrupts();
+}
+
+} // namespace
+
+bool machine_ready() {
+    return ready.load(std::memory_order_acquire);
+}
+
+void boot() {
+    if (machine_ready() || booting_here) return;
+    std::call_once(boot_once, [] {
+        booting_here = true;
+        boot_machine();
+        booting_here = false;
+    });
+}
+
+std::recursive_mutex &device_lock() {
+    static auto *lock = new std::recursive_mutex();
+    return *lock;
+}
+
+void raise_irq(int irq) {
+    std::lock_guard lock(device_lock());
+    devices->pic.raise(irq);
+}
+
+int acknowledge_irq() {
+    return devices->pic.acknowledge();
+}
+
+bool irq_deliverable() {
+    return devices->pic.deliverable_irq() >= 0;
+}
+
+void use_virtual_clock() {
+    if (machine_ready() && !clock_is_virtual()) {
+        std::fprintf(stderr, "virtual PC: use_virtual_clock comes after the machine started on "
+                             "the real-time clock; call it before anything else\n");
+        std::abort();
+    }
+    virtual_clock_requested.store(true);
+}
+
+bool uses_virtual_clock() {
+    return machine_ready() ? clock_is_virtual() : virtual_clock_requested.load();
+}
+
+void register_front_end(const std::string &name, front_end_factory factory) {
+    front_end_registry()[name] = factory;
+}
+
+void end_program(int code) {
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+void key_down(uint8_t scan_code, bool extended) {
+    change_keyboard([&](keyboard_controller &keyboard) { keyboard.key_down(scan_code, extended); });
+}
+
+void key_up(uint8_t scan_code, bool extended) {
+    change_keyboard([&](keyboard_controller &keyboard) { keyboard.key_up(scan_code, extended); });
+}
+
+bool type_character(char character) {
+    auto key = key_of_character(character);
+    if (!key) return false;
+    if (key->shifted) key_down(scan_codes::left_shift);
+    key_down(key->scan_code);
+    key_up(key->scan_code);
+    if (key->shifted) key_up(scan_codes::left_shift);
+    return true;
+}
+
+} // namespace virtual_pc

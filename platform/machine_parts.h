@@ -1,0 +1,16 @@
+// The pieces that boot() puts together, each in its own file. machine.cpp calls them in order.
+#pragma once
+
+namespace virtual_pc {
+
+void map_memory();                 // memory.cpp
+void install_bios_timer();         // bios/bios_timer.cpp: vector 8, the tick count, PIT at 18.2 Hz
+void install_bios_keyboard();      // bios/bios_keyboard.cpp: vector 9, int 16h
+void install_unused_irq_vectors(); // bios/bios_irq.cpp: EOI-only handlers for the other IRQs
+void install_dpmi();               // dpmi.cpp: int 31h
+
+// True once boot has wired every device (the front end and the delivery thread may still be
+// starting).
+bool machine_ready();
+
+} // namespace virtual_pc

@@ -1,0 +1,46 @@
+// The I/O port decoder: each port goes to the device that claimed it; the rest read FFh.
+#include <array>
+
+#include "bus.h"
+#include "clock.h"
+#include "cpu.h"
+
+namespace virtual_pc {
+namespace {
+
+std::array<port_handlers, 0x10000> &port_table() {
+    static auto *table = new std::array<port_handlers, 0x10000>();
+    return *table;
+}
+
+} // namespace
+
+void claim_ports(uint16_t first, uint16_t last, port_handlers handlers) {
+    std::lock_guard lock(device_lock());
+    for (uint32_t port = first; port <= last; ++port) port_table()[port] = handlers;
+}
+
+} // namespace virtual_pc
+
+uint8_t port_in(uint16_t port) {
+    using namespace virtual_pc;
+    boot();
+    charge_port_read();
+    uint8_t value = 0xFF;
+    {
+        std::lock_guard lock(device_lock());
+        if (auto read = port_table()[port].read) value = read(port);
+    }
+    run_due_interrupts();
+    return value;
+}
+
+void port_out(uint16_t port, uint8_t value) {
+    using namespace virtual_pc;
+    boot();
+    {
+        std::lock_guard lock(device_lock());
+        if (auto write = port_table()[port].write) write(port, value);
+    }
+    run_due_interrupts();
+}
