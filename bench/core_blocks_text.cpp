@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/core/support/font_file.h"
+#include "font_file.h"
 #include "machine.h"
 #include "zbk.h"
 

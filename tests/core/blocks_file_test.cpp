@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "machine.h"
-#include "support/library_file.h"
-#include "support/scratch_files.h"
+#include "library_file.h"
+#include "scratch_files.h"
 #include "zbk.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/canvas.h"
+#include "canvas.h"
 
 namespace {
 

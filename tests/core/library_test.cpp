@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "machine.h"
-#include "support/child_process.h"
-#include "support/library_file.h"
-#include "support/scratch_files.h"
+#include "child_process.h"
+#include "library_file.h"
+#include "scratch_files.h"
 #include "zbk.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/canvas.h"
+#include "canvas.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "support/canvas.h"
+#include "canvas.h"
 
 namespace {
 

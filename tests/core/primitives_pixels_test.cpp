@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "support/canvas.h"
+#include "canvas.h"
 
 namespace {
 

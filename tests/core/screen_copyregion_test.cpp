@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/canvas.h"
+#include "canvas.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "support/canvas.h"
-#include "support/font_file.h"
-#include "support/scratch_files.h"
-#include "support/text_model.h"
+#include "canvas.h"
+#include "font_file.h"
+#include "scratch_files.h"
+#include "text_model.h"
 
 namespace {
 

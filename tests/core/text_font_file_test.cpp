@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "machine.h"
-#include "support/font_file.h"
-#include "support/library_file.h"
-#include "support/scratch_files.h"
+#include "font_file.h"
+#include "library_file.h"
+#include "scratch_files.h"
 #include "zbk.h"
 
 namespace {
