@@ -8,20 +8,11 @@
 #include <vector>
 
 #include "font_file.h"
+#include "bench_screen.h"
 #include "machine.h"
 #include "zbk.h"
 
 namespace {
-
-uint8_t *screen() {
-    static uint8_t *const bits = [] {
-        virtual_pc::use_virtual_clock(); // no delivery thread during the measurements
-        zstartvga();
-        return ztargetbits;
-    }();
-    zselectscreen();
-    return bits;
-}
 
 // A block of the benchmark's size (16x16 for argument 16, else 320x200) with every fourth pixel 0,
 // so that the transparent copy takes both of its paths.
@@ -33,7 +24,7 @@ block *sized_block(const benchmark::State &state) {
 }
 
 void paste(benchmark::State &state, int mode) {
-    screen();
+    benchmark_screen();
     block *b = sized_block(state);
     for (auto _ : state) {
         zpasteblock(0, 0, b, mode);
@@ -54,7 +45,7 @@ void zpasteblock_transparent(benchmark::State &state) {
 BENCHMARK(zpasteblock_transparent)->Arg(16)->Arg(320);
 
 void memcpy_block_rows(benchmark::State &state) {
-    uint8_t *bits = screen();
+    uint8_t *bits = benchmark_screen();
     block *b = sized_block(state);
     for (auto _ : state) {
         for (int row = 0; row < b->height; ++row)
@@ -67,7 +58,7 @@ void memcpy_block_rows(benchmark::State &state) {
 BENCHMARK(memcpy_block_rows)->Arg(16)->Arg(320);
 
 void zcopyregion_block_to_screen(benchmark::State &state) {
-    screen();
+    benchmark_screen();
     block *b = zcreateblock(320, 200);
     for (auto _ : state) {
         zcopyregion(0, 0, 319, 199, b, 0, 0, nullptr);
@@ -79,7 +70,7 @@ void zcopyregion_block_to_screen(benchmark::State &state) {
 BENCHMARK(zcopyregion_block_to_screen);
 
 void memcpy_screen(benchmark::State &state) {
-    uint8_t *bits = screen();
+    uint8_t *bits = benchmark_screen();
     std::vector<uint8_t> source(320 * 200, 5);
     for (auto _ : state) {
         std::memcpy(bits, source.data(), source.size());
@@ -111,7 +102,7 @@ const font *loaded_font() {
 const std::string forty_characters = "The quick brown fox jumps over a lazy do";
 
 void text_line(benchmark::State &state, const font *f) {
-    screen();
+    benchmark_screen();
     zchooseink(15);
     zchoosepaper(1);
     zchoosetextmode(2);
@@ -134,7 +125,7 @@ BENCHMARK(zprinttext_loaded_font);
 
 // The eight screen rows that a line of 40 characters covers.
 void memcpy_text_rows(benchmark::State &state) {
-    uint8_t *bits = screen();
+    uint8_t *bits = benchmark_screen();
     std::vector<uint8_t> source(320 * 8, 7);
     for (auto _ : state) {
         std::memcpy(bits + 100 * 320, source.data(), source.size());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_screen.h"
 #include "machine.h"
 #include "zbk.h"
 
@@ -13,23 +14,9 @@ namespace {
 
 constexpr int screen_bytes = 320 * 200;
 
-// The C library's memset and memcpy, called as the toolkit calls them: through a pointer the
-// compiler cannot see through, so that it does not expand them inline into a slower loop.
-void *(*volatile library_memset)(void *, int, size_t) = std::memset;
-void *(*volatile library_memcpy)(void *, const void *, size_t) = std::memcpy;
-
-uint8_t *screen() {
-    static uint8_t *const bits = [] {
-        virtual_pc::use_virtual_clock(); // no delivery thread during the measurements
-        zstartvga();
-        return ztargetbits;
-    }();
-    zselectscreen();
-    return bits;
-}
 
 void zfilltarget_screen(benchmark::State &state) {
-    screen();
+    benchmark_screen();
     uint8_t colour = 0;
     for (auto _ : state) {
         zfilltarget(++colour);
@@ -40,7 +27,7 @@ void zfilltarget_screen(benchmark::State &state) {
 BENCHMARK(zfilltarget_screen);
 
 void memset_screen(benchmark::State &state) {
-    uint8_t *bits = screen();
+    uint8_t *bits = benchmark_screen();
     uint8_t colour = 0;
     for (auto _ : state) {
         library_memset(bits, ++colour, screen_bytes);
@@ -52,7 +39,7 @@ BENCHMARK(memset_screen);
 
 // Square boxes of the given side, top-left at (10, 0).
 void zfillbox_square(benchmark::State &state) {
-    screen();
+    benchmark_screen();
     const int side = static_cast<int>(state.range(0));
     for (auto _ : state) {
         zfillbox(10, 0, 9 + side, side - 1);
@@ -63,7 +50,7 @@ void zfillbox_square(benchmark::State &state) {
 BENCHMARK(zfillbox_square)->Arg(8)->Arg(32)->Arg(190);
 
 void memset_square_rows(benchmark::State &state) {
-    uint8_t *bits = screen();
+    uint8_t *bits = benchmark_screen();
     const int side = static_cast<int>(state.range(0));
     for (auto _ : state) {
         for (int y = 0; y < side; ++y) library_memset(bits + y * 320 + 10, zcolor, side);
@@ -75,7 +62,7 @@ BENCHMARK(memset_square_rows)->Arg(8)->Arg(32)->Arg(190);
 
 // The 200-pixel diagonal, clip-tested per pixel by zstrokeline and unclipped by zquickline.
 void zstrokeline_diagonal(benchmark::State &state) {
-    screen();
+    benchmark_screen();
     for (auto _ : state) {
         zstrokeline(0, 0, 199, 199);
         benchmark::ClobberMemory();
@@ -85,7 +72,7 @@ void zstrokeline_diagonal(benchmark::State &state) {
 BENCHMARK(zstrokeline_diagonal);
 
 void zquickline_diagonal(benchmark::State &state) {
-    screen();
+    benchmark_screen();
     for (auto _ : state) {
         zquickline(0, 0, 199, 199);
         benchmark::ClobberMemory();
@@ -95,7 +82,7 @@ void zquickline_diagonal(benchmark::State &state) {
 BENCHMARK(zquickline_diagonal);
 
 void store_diagonal_bytes(benchmark::State &state) {
-    uint8_t *bits = screen();
+    uint8_t *bits = benchmark_screen();
     for (auto _ : state) {
         for (int i = 0; i < 200; ++i) bits[i * 321] = zcolor;
         benchmark::ClobberMemory();
@@ -105,7 +92,7 @@ void store_diagonal_bytes(benchmark::State &state) {
 BENCHMARK(store_diagonal_bytes);
 
 void zquickline_row(benchmark::State &state) {
-    screen();
+    benchmark_screen();
     for (auto _ : state) {
         zquickline(0, 100, 319, 100);
         benchmark::ClobberMemory();
@@ -116,7 +103,7 @@ BENCHMARK(zquickline_row);
 
 // Spans over every row, as the polygon fill issues them.
 void zstrokespan_rows(benchmark::State &state) {
-    screen();
+    benchmark_screen();
     for (auto _ : state) {
         for (int y = 0; y < 200; ++y) zstrokespan(319 - y, y, y);
         benchmark::ClobberMemory();
@@ -126,7 +113,7 @@ void zstrokespan_rows(benchmark::State &state) {
 BENCHMARK(zstrokespan_rows);
 
 void memset_span_rows(benchmark::State &state) {
-    uint8_t *bits = screen();
+    uint8_t *bits = benchmark_screen();
     for (auto _ : state) {
         for (int y = 0; y < 200; ++y) {
             const int left = std::min(y, 319 - y), right = std::max(y, 319 - y);
@@ -140,7 +127,7 @@ BENCHMARK(memset_span_rows);
 
 // The whole screen into a 320x200 block.
 void zcopyregion_screen_to_block(benchmark::State &state) {
-    screen();
+    benchmark_screen();
     std::vector<uint8_t> storage(4 + screen_bytes + 1);
     const block header{320, 200};
     std::memcpy(storage.data(), &header, sizeof header);
@@ -154,7 +141,7 @@ void zcopyregion_screen_to_block(benchmark::State &state) {
 BENCHMARK(zcopyregion_screen_to_block);
 
 void memcpy_screen_to_buffer(benchmark::State &state) {
-    uint8_t *bits = screen();
+    uint8_t *bits = benchmark_screen();
     std::vector<uint8_t> buffer(screen_bytes);
     for (auto _ : state) {
         library_memcpy(buffer.data(), bits, screen_bytes);
