@@ -8,6 +8,13 @@
 // screen.
 void write_little_font(const std::filesystem::path &directory);
 
+// invader.spr and invade.pak: the shooting game's sprites and background.
+void write_invader_files(const std::filesystem::path &data_dir);
+
+// munchmap.spr, munchkin.spr and mun.zmp: the tiles, figures and level of the platform games and
+// the mini-map.
+void write_platform_game_files(const std::filesystem::path &data_dir);
+
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
 // file and the little font, each as a plain file and all four in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);

@@ -16,6 +16,8 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(data_dir);
         std::filesystem::create_directories(fixture_dir);
         write_little_font(data_dir);
+        write_invader_files(data_dir);
+        write_platform_game_files(data_dir);
         write_loader_fixtures(fixture_dir);
     } catch (const std::exception &error) {
         fprintf(stderr, "%s: %s\n", argv[0], error.what());

@@ -51,7 +51,7 @@ constexpr std::array key_table = std::to_array<named_key>({
     {"home", grey(0x47)},        {"up", grey(0x48)},         {"pgup", grey(0x49)},
     {"left", grey(0x4b)},        {"right", grey(0x4d)},      {"end", grey(0x4f)},
     {"down", grey(0x50)},        {"pgdn", grey(0x51)},       {"ins", grey(0x52)},
-    {"del", grey(0x53)},
+    {"del", grey(0x53)},         {"pause", grey(0x45)},
 });
 
 std::string lower_case(std::string_view text) {

@@ -22,7 +22,8 @@ struct named_key {
     key_code code;
 };
 
-// Every named key: esc, enter, f1..f12, a..z, 0..9, arrows, modifiers, punctuation, keypad.
+// Every named key: esc, enter, f1..f12, a..z, 0..9, arrows, modifiers, punctuation, keypad,
+// and pause (the extended 45h, which the keyboard sends as its E1 sequence).
 std::span<const named_key> named_keys();
 
 // A key by name (case does not matter) or by make code: "0x1d", or "e0:0x48" for an extended

@@ -9,12 +9,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "bios/mouse_driver.h"
 #include "bus.h"
 #include "clock.h"
 #include "cpu.h"
 #include "devices/keyboard.h"
+#include "devices/mouse.h"
 #include "devices/pic.h"
 #include "devices/pit.h"
+#include "devices/speaker.h"
 #include "keyboard_layout.h"
 #include "machine.h"
 #include "machine_parts.h"
@@ -30,9 +33,34 @@ constexpr const char *front_end_variable = "ZBK_FRONTEND";
 constexpr const char *no_front_end = "none";
 constexpr int bad_setting_exit_code = 2;
 
+// ZBK_CPU_SPEED: the share of one host core that the program's thread gets, as a percentage
+// ("0.5", "20", "100") or "max" for no limit. Without it a program shown by a front end gets the
+// default, at which the unpaced games run at a few tens of frames a second as on a PC of their
+// time, and one without a front end (the data generator, tests) runs at full speed; the virtual
+// clock never limits it.
+constexpr const char *cpu_speed_variable = "ZBK_CPU_SPEED";
+constexpr double default_cpu_percent = 0.3;
+
 struct machine_settings {
     std::string front_end;
+    double cpu_share = 1;
 };
+
+double read_cpu_share(const std::string &front_end) {
+    const char *text = std::getenv(cpu_speed_variable);
+    if (!text || !*text) return front_end == no_front_end ? 1 : default_cpu_percent / 100;
+    if (std::string(text) == "max") return 1;
+    char *end = nullptr;
+    const double percent = std::strtod(text, &end);
+    if (*end != '\0' || !(percent > 0 && percent <= 100)) {
+        std::fprintf(stderr,
+                     "virtual PC: %s is \"%s\"; it may be a percentage above 0 and up to 100, "
+                     "or max\n",
+                     cpu_speed_variable, text);
+        std::exit(bad_setting_exit_code);
+    }
+    return percent / 100;
+}
 
 bool display_available() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -44,6 +72,7 @@ machine_settings read_settings() {
     settings.front_end = front_end && *front_end ? front_end
                          : display_available()   ? "sdl"
                                                  : "headless";
+    settings.cpu_share = read_cpu_share(settings.front_end);
     return settings;
 }
 
@@ -80,6 +109,7 @@ struct machine_devices {
     pic_8259 pic;
     pit_8254 pit;
     keyboard_controller keyboard;
+    pc_speaker speaker;
 };
 machine_devices *devices = nullptr;
 
@@ -92,10 +122,13 @@ void wire_devices() {
     devices = new machine_devices();
     claim_ports(0x20, 0x21, handlers_of<pic_8259, &machine_devices::pic>());
     claim_ports(0x40, 0x43, handlers_of<pit_8254, &machine_devices::pit>());
+    claim_ports(0x61, 0x61, handlers_of<pit_8254, &machine_devices::pit>());
     claim_ports(0x60, 0x60, handlers_of<keyboard_controller, &machine_devices::keyboard>());
     claim_ports(0x64, 0x64, handlers_of<keyboard_controller, &machine_devices::keyboard>());
     attach_timed_device(&devices->pit);
     attach_timed_device(&devices->keyboard);
+    devices->speaker.set_logging(std::getenv("ZBK_SPEAKER_LOG") != nullptr);
+    devices->pit.connect_speaker([](unsigned hertz) { devices->speaker.sound(hertz); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,9 +156,11 @@ void boot_machine() {
     install_bios_keyboard();
     install_dpmi();
     install_video();
+    install_mouse_driver();
     ready.store(true, std::memory_order_release);
     if (virtual_time) return;
     start_interrupt_delivery();
+    start_cpu_throttle(settings.cpu_share);
     if (front_end) {
         running_front_end = front_end();
         running_front_end->start();
@@ -133,12 +168,13 @@ void boot_machine() {
     std::atexit(shut_down);
 }
 
-// Runs due interrupts after the host changed the keyboard (virtual clock: on the test's thread).
-template <typename change_type> void change_keyboard(change_type change) {
+// Runs due interrupts after the host changed the keyboard or the mouse (virtual clock: on the
+// test's thread).
+template <typename change_type> void change_from_host(change_type change) {
     boot();
     {
         std::lock_guard lock(device_lock());
-        change(devices->keyboard);
+        change();
     }
     run_due_interrupts();
 }
@@ -199,11 +235,11 @@ void end_program(int code) {
 }
 
 void key_down(uint8_t scan_code, bool extended) {
-    change_keyboard([&](keyboard_controller &keyboard) { keyboard.key_down(scan_code, extended); });
+    change_from_host([&] { devices->keyboard.key_down(scan_code, extended); });
 }
 
 void key_up(uint8_t scan_code, bool extended) {
-    change_keyboard([&](keyboard_controller &keyboard) { keyboard.key_up(scan_code, extended); });
+    change_from_host([&] { devices->keyboard.key_up(scan_code, extended); });
 }
 
 bool type_character(char character) {
@@ -214,6 +250,22 @@ bool type_character(char character) {
     key_up(key->scan_code);
     if (key->shifted) key_up(scan_codes::left_shift);
     return true;
+}
+
+void mouse_move_to(int x, int y) {
+    change_from_host([&] { mouse_device().move_to(x, y); });
+}
+
+void mouse_button_down(int button) {
+    change_from_host([&] { mouse_device().set_button(button, true); });
+}
+
+void mouse_button_up(int button) {
+    change_from_host([&] { mouse_device().set_button(button, false); });
+}
+
+unsigned speaker_frequency() {
+    return machine_ready() ? devices->speaker.tone() : 0;
 }
 
 } // namespace virtual_pc

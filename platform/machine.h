@@ -31,13 +31,27 @@ void set_display_combination(uint8_t code);
 
 // The host keyboard: a key went down or up. `scan_code` is the set-1 make code; `extended` keys
 // arrive with the E0h prefix (grey arrows, right Ctrl...). Held keys repeat at the typematic
-// rate until released.
+// rate until released. Pause is the extended 45h: it sends E1 1D 45 E1 9D C5 when pressed.
 void key_down(uint8_t scan_code, bool extended = false);
 void key_up(uint8_t scan_code, bool extended = false);
 
 // A key press and release for a character that a front end types (letters, digits,
 // punctuation, Enter, Esc, Backspace, Tab, space). False when the character has no key.
 bool type_character(char character);
+
+// The host mouse, on the mouse driver's scale in every video mode: x 0-639 (twice the pixel
+// column of mode 13h), y 0-199; positions beyond it are held at its edge. Buttons are numbered
+// as in the driver's button bits.
+namespace mouse_buttons {
+constexpr int left = 0, right = 1, middle = 2;
+}
+void mouse_move_to(int x, int y);
+void mouse_button_down(int button);
+void mouse_button_up(int button);
+
+// Takes int 33h away (a PC without a mouse driver: the reset call then answers AX = 0) or gives
+// it back.
+void set_mouse_driver_installed(bool installed);
 
 // What the card scans out now: RGB, 3 bytes a pixel, 8 bits a component, at the mode's own
 // resolution (320x200 in mode 13h; 720x400 for 80x25 text with 9x16 character cells).
@@ -56,7 +70,10 @@ int video_mode();
 // waits for a message).
 std::string console_transcript();
 
-// The speaker's tone in hertz, 0 when silent.
+// The speaker's tone in hertz, 0 when silent: timer channel 2's square wave while port 61h
+// has its gate and speaker bits set (sound() and nosound() program the same). With the
+// environment variable ZBK_SPEAKER_LOG set, every change is also written to standard error as
+// "speaker: 600 Hz" or "speaker: off".
 unsigned speaker_frequency();
 
 // Ends the program from outside (window closed, script quit): flushes the host's standard

@@ -1,4 +1,5 @@
 // The run-time library's own services: delays, the speaker, the random generator, selectors.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -9,8 +10,6 @@
 #include "machine.h"
 
 namespace {
-
-std::atomic<unsigned> speaker_hertz{0};
 
 // The generator: next = next * 1103515245 + 12345, giving bits 16-30 of next (0..32767).
 // Unseeded it starts from 1, so every run draws the same numbers.
@@ -30,20 +29,20 @@ void delay(unsigned milliseconds) {
     }
 }
 
-// The tone is recorded for the front end; the speaker's own wiring through channel 2 and port
-// 61h belongs to the timer chip.
+// As on a PC: channel 2 as a square wave at the tone's divisor, then the gate and speaker bits
+// of port 61h. A tone too low for a 16-bit divisor plays at the lowest one (18.2 Hz); 0 Hz is
+// silence.
 void sound(unsigned hertz) {
-    virtual_pc::boot();
-    speaker_hertz.store(hertz, std::memory_order_relaxed);
+    if (hertz == 0) return nosound();
+    const uint32_t divisor = std::clamp<uint32_t>(virtual_pc::pit_input_hz / hertz, 1, 65536);
+    port_out(0x43, 0xB6);
+    port_out(0x42, uint8_t(divisor));
+    port_out(0x42, uint8_t(divisor >> 8));
+    port_out(0x61, port_in(0x61) | 0x03);
 }
 
 void nosound() {
-    virtual_pc::boot();
-    speaker_hertz.store(0, std::memory_order_relaxed);
-}
-
-unsigned virtual_pc::speaker_frequency() {
-    return speaker_hertz.load(std::memory_order_relaxed);
+    port_out(0x61, port_in(0x61) & ~0x03);
 }
 
 extern "C" int rand() noexcept {

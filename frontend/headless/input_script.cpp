@@ -1,5 +1,7 @@
 #include "input_script.h"
 
+#include "machine.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,6 +14,7 @@ namespace {
 using argument_problem = std::optional<std::string>;
 
 constexpr std::string_view blanks = " \t";
+constexpr int screen_width = 320, screen_height = 200;
 
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(blanks);
@@ -115,6 +118,35 @@ argument_problem parse_key(std::string_view name, std::string_view arguments,
     return std::nullopt;
 }
 
+// X Y, a pixel of the 320x200 screen.
+argument_problem parse_screen_position(std::string_view name, std::string_view arguments,
+                                       script_command &command) {
+    std::string_view rest;
+    const std::string_view x_text = first_word(trimmed(arguments), rest);
+    std::string_view y_text;
+    if (auto problem = single_word(name, rest, y_text)) return problem;
+    const auto x = decimal(x_text), y = decimal(y_text);
+    if (!x || !y || *x >= screen_width || *y >= screen_height)
+        return "not a pixel of the 320x200 screen: " + std::string(trimmed(arguments));
+    command.written = trimmed(arguments);
+    command.x = *x;
+    command.y = *y;
+    return std::nullopt;
+}
+
+// left (also when left out) or right.
+argument_problem parse_mouse_button(std::string_view name, std::string_view arguments,
+                                    script_command &command) {
+    if (trimmed(arguments).empty()) arguments = "left";
+    std::string_view word;
+    if (auto problem = single_word(name, arguments, word)) return problem;
+    if (word != "left" && word != "right") return "not a mouse button: " + std::string(word);
+    command.written = word;
+    command.button =
+        word == "left" ? virtual_pc::mouse_buttons::left : virtual_pc::mouse_buttons::right;
+    return std::nullopt;
+}
+
 argument_problem parse_milliseconds(std::string_view name, std::string_view arguments,
                                     script_command &command) {
     std::string_view word;
@@ -176,8 +208,8 @@ argument_problem parse_exit_code(std::string_view name, std::string_view argumen
     return std::nullopt;
 }
 
-// Every command a script knows. A new command (the mouse's moves and buttons) is one row here,
-// one value of script_action and its case in script_runner.cpp.
+// Every command a script knows. A new command is one row here, one value of script_action and
+// its case in script_runner.cpp.
 struct command_syntax {
     std::string_view name;
     script_action action;
@@ -190,6 +222,10 @@ constexpr std::array command_table = std::to_array<command_syntax>({
     {"press", script_action::press, parse_key},
     {"hold", script_action::hold, parse_key},
     {"release", script_action::release, parse_key},
+    {"mouse", script_action::mouse_move, parse_screen_position},
+    {"click", script_action::click, parse_mouse_button},
+    {"button-down", script_action::button_down, parse_mouse_button},
+    {"button-up", script_action::button_up, parse_mouse_button},
     {"wait", script_action::wait, parse_milliseconds},
     {"wait-text", script_action::wait_text, parse_awaited_text},
     {"wait-mode", script_action::wait_mode, parse_awaited_mode},

@@ -6,6 +6,10 @@
 //   type TEXT                 types the rest of the line; \n Enter, \e Esc, \t Tab, \\ backslash
 //   press KEY                 a key down and up (see key_names.h: esc, f1, a, 0x1d, e0:0x48 ...)
 //   hold KEY / release KEY    a key down / up
+//   mouse X Y                 moves the mouse to pixel (X, Y) of the 320x200 screen
+//   click [BUTTON]            a mouse button down and up: left (the default) or right
+//   button-down [BUTTON]      a mouse button down / up
+//   button-up [BUTTON]
 //   wait MS                   real milliseconds
 //   wait-text TEXT [MS]       until the console transcript contains TEXT (10000 ms by default);
 //                             a last word made of digits is the time-out, so text that ends in a
@@ -29,6 +33,10 @@ enum class script_action {
     press,
     hold,
     release,
+    mouse_move,
+    click,
+    button_down,
+    button_up,
     wait,
     wait_text,
     wait_mode,
@@ -43,6 +51,8 @@ struct script_command {
     std::string text;    // typed or awaited text with escapes resolved, or a file name
     std::string written; // the argument as the script writes it, for messages
     key_code key;        // press, hold, release
+    int x = 0, y = 0;    // mouse: a pixel of the 320x200 screen
+    int button = 0;      // click, button-down, button-up: virtual_pc::mouse_buttons
     int number = 0;      // milliseconds (wait), video mode (wait-mode), exit code (quit)
     int timeout_ms = 0;  // wait-text, wait-mode
 };

@@ -14,11 +14,23 @@ constexpr auto gap_after_key = 40ms;
 
 } // namespace
 
-bool press_key(key_code key, const stop_signal &signal) {
-    virtual_pc::key_down(key.scan_code, key.extended);
+// Down, a hold, up and a gap; the release comes even when the signal cut the hold short.
+template <typename down_type, typename up_type>
+bool hold_briefly(down_type down, up_type up, const stop_signal &signal) {
+    down();
     signal.sleep_for(key_hold_time);
-    virtual_pc::key_up(key.scan_code, key.extended);
+    up();
     return signal.sleep_for(gap_after_key);
+}
+
+bool press_key(key_code key, const stop_signal &signal) {
+    return hold_briefly([&] { virtual_pc::key_down(key.scan_code, key.extended); },
+                        [&] { virtual_pc::key_up(key.scan_code, key.extended); }, signal);
+}
+
+bool click_button(int button, const stop_signal &signal) {
+    return hold_briefly([&] { virtual_pc::mouse_button_down(button); },
+                        [&] { virtual_pc::mouse_button_up(button); }, signal);
 }
 
 bool type_text(std::string_view text, const stop_signal &signal) {

@@ -1,4 +1,5 @@
-// Keys pressed and text typed on the virtual PC's keyboard at a pace a program can follow.
+// Keys pressed, text typed and mouse buttons clicked on the virtual PC at a pace a program can
+// follow.
 #pragma once
 
 #include "front_end_thread.h"
@@ -11,6 +12,9 @@ namespace frontend {
 // Down, held a few frames so that a program polling the key state once a frame sees it, up.
 // False when the signal stopped it.
 bool press_key(key_code key, const stop_signal &signal);
+
+// A mouse button down and up, held as long as a pressed key (virtual_pc::mouse_buttons).
+bool click_button(int button, const stop_signal &signal);
 
 // Types the characters one after another ('\n' is Enter; characters without a key are skipped),
 // with a short gap after each so that a program reading the key buffer keeps up.

@@ -64,6 +64,17 @@ bool run_command(const script_command &command, const stop_signal &signal) {
     case script_action::release:
         virtual_pc::key_up(key.scan_code, key.extended);
         return true;
+    case script_action::mouse_move:
+        virtual_pc::mouse_move_to(2 * command.x, command.y);
+        return true;
+    case script_action::click:
+        return click_button(command.button, signal);
+    case script_action::button_down:
+        virtual_pc::mouse_button_down(command.button);
+        return true;
+    case script_action::button_up:
+        virtual_pc::mouse_button_up(command.button);
+        return true;
     case script_action::wait:
         return signal.sleep_for(command.number * 1ms);
     case script_action::wait_text:

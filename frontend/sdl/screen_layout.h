@@ -3,6 +3,8 @@
 // largest whole number that fits the window, centred with black borders around it.
 #pragma once
 
+#include <optional>
+
 namespace frontend {
 
 struct screen_rect {
@@ -15,5 +17,15 @@ struct screen_rect {
 
 // A window smaller than the picture's 4:3 size gets the largest 4:3 box that fits.
 screen_rect place_picture(int image_width, int image_height, int window_width, int window_height);
+
+// A point of the window (in the same pixels as the picture's rectangle) on the mouse driver's
+// 640x200 scale: the picture spans the whole scale and points beyond it are held at its edge.
+// Nothing while there is no picture.
+struct pointer_position {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const pointer_position &, const pointer_position &) = default;
+};
+std::optional<pointer_position> pointer_on_driver_scale(const screen_rect &picture, int x, int y);
 
 } // namespace frontend

@@ -1,5 +1,7 @@
 // The SDL front end: a window that shows what the card scans out about 66 times a second, the
-// host keyboard as the PC's, and the speaker as sound. Closing the window ends the program.
+// host keyboard and mouse as the PC's, and the speaker as sound. Closing the window ends the
+// program. The host's own pointer is hidden over the window: the program shows the driver's
+// cursor (or draws its own) where it wants one.
 //
 // Ctrl+F12 ends the program too, whatever it does with the keyboard: a program that hooks the
 // keyboard interrupt may swallow every key, Esc included, and this combination never reaches it.
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdio>
+#include <optional>
 
 namespace frontend {
 namespace {
@@ -61,12 +64,21 @@ class screen_window {
             SDL_UpdateTexture(texture_, nullptr, picture.rgb.data(), picture.width * 3);
             int window_width = 0, window_height = 0;
             SDL_GetRendererOutputSize(renderer_, &window_width, &window_height);
-            const screen_rect place =
-                place_picture(picture.width, picture.height, window_width, window_height);
-            const SDL_Rect target{place.x, place.y, place.width, place.height};
+            place_ = place_picture(picture.width, picture.height, window_width, window_height);
+            const SDL_Rect target{place_.x, place_.y, place_.width, place_.height};
             SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         }
         SDL_RenderPresent(renderer_);
+    }
+
+    // A point of the window, in SDL's window coordinates, on the mouse driver's scale.
+    std::optional<pointer_position> pointer_at(int x, int y) const {
+        int window_width = 0, window_height = 0, output_width = 0, output_height = 0;
+        SDL_GetWindowSize(window_, &window_width, &window_height);
+        SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+        if (window_width <= 0 || window_height <= 0) return std::nullopt;
+        return pointer_on_driver_scale(place_, x * output_width / window_width,
+                                       y * output_height / window_height);
     }
 
   private:
@@ -86,6 +98,7 @@ class screen_window {
     SDL_Renderer *renderer_ = nullptr;
     SDL_Texture *texture_ = nullptr;
     int texture_width_ = 0, texture_height_ = 0;
+    screen_rect place_; // where the last picture went, in the renderer's pixels
 };
 
 // The host keys held down on the PC's keyboard. SDL's own repeats are dropped: the machine
@@ -124,30 +137,89 @@ class keyboard_forwarder {
     std::bitset<SDL_NUM_SCANCODES> held_;
 };
 
-// The host mouse (SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN/UP) gets its cases here, passed on to the
-// machine's mouse the way the keyboard's are.
-void handle_event(const SDL_Event &event, keyboard_forwarder &keyboard) {
+// The host mouse over the picture as the PC's mouse: positions go to the driver's scale, and a
+// button goes down or up where the pointer is.
+class mouse_forwarder {
+  public:
+    explicit mouse_forwarder(const screen_window &window) : window_(window) {}
+
+    void moved(int x, int y) const {
+        if (const auto point = window_.pointer_at(x, y))
+            virtual_pc::mouse_move_to(point->x, point->y);
+    }
+
+    void button_event(const SDL_MouseButtonEvent &event) const {
+        const int button = pc_button_of(event.button);
+        if (button < 0) return;
+        moved(event.x, event.y);
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            virtual_pc::mouse_button_down(button);
+        } else {
+            virtual_pc::mouse_button_up(button);
+        }
+    }
+
+    // Buttons let go while another window has the focus never come back up here.
+    static void release_all() {
+        for (int button : {virtual_pc::mouse_buttons::left, virtual_pc::mouse_buttons::right,
+                           virtual_pc::mouse_buttons::middle})
+            virtual_pc::mouse_button_up(button);
+    }
+
+  private:
+    static int pc_button_of(Uint8 host_button) {
+        switch (host_button) {
+        case SDL_BUTTON_LEFT:
+            return virtual_pc::mouse_buttons::left;
+        case SDL_BUTTON_RIGHT:
+            return virtual_pc::mouse_buttons::right;
+        case SDL_BUTTON_MIDDLE:
+            return virtual_pc::mouse_buttons::middle;
+        default:
+            return -1;
+        }
+    }
+
+    const screen_window &window_;
+};
+
+struct host_input {
+    keyboard_forwarder keyboard;
+    mouse_forwarder mouse;
+};
+
+void handle_event(const SDL_Event &event, host_input &input) {
     switch (event.type) {
     case SDL_QUIT:
         virtual_pc::end_program(0);
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        keyboard.key_event(event.key);
+        input.keyboard.key_event(event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        input.mouse.moved(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        input.mouse.button_event(event.button);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard.release_all();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            input.keyboard.release_all();
+            mouse_forwarder::release_all();
+        }
         break;
     }
 }
 
 // Handles events until the next frame is due.
-void handle_events_until(Uint64 frame_due, keyboard_forwarder &keyboard) {
+void handle_events_until(Uint64 frame_due, host_input &input) {
     SDL_Event event;
     for (Uint64 now = SDL_GetTicks64(); now < frame_due; now = SDL_GetTicks64()) {
         if (SDL_WaitEventTimeout(&event, static_cast<int>(frame_due - now)))
-            handle_event(event, keyboard);
+            handle_event(event, input);
     }
-    while (SDL_PollEvent(&event)) handle_event(event, keyboard);
+    while (SDL_PollEvent(&event)) handle_event(event, input);
 }
 
 void run_window(const stop_signal &signal) {
@@ -155,11 +227,12 @@ void run_window(const stop_signal &signal) {
     {
         screen_window window;
         speaker_sound speaker;
-        keyboard_forwarder keyboard;
+        host_input input{keyboard_forwarder{}, mouse_forwarder{window}};
         SDL_StopTextInput();
+        SDL_ShowCursor(SDL_DISABLE);
         Uint64 frame_due = SDL_GetTicks64();
         while (!signal.raised()) {
-            handle_events_until(frame_due, keyboard);
+            handle_events_until(frame_due, input);
             window.show(virtual_pc::scan_out());
             // A late frame starts the count anew instead of hurrying to catch up.
             frame_due = std::max(frame_due + frame_period_ms, SDL_GetTicks64());

@@ -28,6 +28,7 @@ constexpr std::array named_host_keys = std::to_array<sdl_key>({
     {SDL_SCANCODE_CAPSLOCK, "capslock"},
     {SDL_SCANCODE_NUMLOCKCLEAR, "numlock"},
     {SDL_SCANCODE_SCROLLLOCK, "scrolllock"},
+    {SDL_SCANCODE_PAUSE, "pause"},
     {SDL_SCANCODE_LSHIFT, "lshift"},
     {SDL_SCANCODE_RSHIFT, "rshift"},
     {SDL_SCANCODE_LCTRL, "lctrl"},

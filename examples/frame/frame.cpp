@@ -1,0 +1,91 @@
+#include "frame.h"
+
+#include <cstdlib>
+
+#include "zbk.h"
+
+std::atomic<int32_t> elapsedticks{0};
+
+void countelapsed() {
+    elapsedticks.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+[[noreturn]] void end_without_vga(const char *message, int exit_code) {
+    printf("%s", message);
+    std::exit(exit_code);
+}
+
+// A quotient whose divisor is 0 (a run shorter than the unit of time) is reported as 0 rather
+// than as an infinite rate.
+double ratio(double dividend, double divisor) {
+    return divisor == 0 ? 0 : dividend / divisor;
+}
+float ratio(float dividend, float divisor) {
+    return divisor == 0 ? 0 : dividend / divisor;
+}
+
+void print_r1_head(int32_t ticks, int32_t frames) {
+    printf("\nElapsed time (hundredths of seconds): %i", ticks);
+    printf("\n# updates: %d", frames);
+    printf("\nTime per update (hundredths of seconds): %g", ratio(double(ticks), double(frames)));
+}
+
+void print_r1_rate(double rate) {
+    printf("\nAverage frame rate: %2.2f frames/sec\n", rate);
+}
+
+void print_r2_frames(int32_t frames) {
+    printf("Number of Frames: %i\n", frames);
+}
+
+void print_r2_rate(double rate) {
+    printf("Frame Rate:       %f\n", rate);
+}
+
+} // namespace
+
+void require_vga_or_exit_1() {
+    if (!zprobevga()) end_without_vga("VGA is required to run this program...", 1);
+}
+
+void require_vga_or_exit_0() {
+    if (!zprobevga()) end_without_vga("Error - VGA card required for any ZBK program.\n", 0);
+}
+
+void print_example_title(int example_number) {
+    printf("ZBK Example #%d\n\n", example_number);
+}
+
+void wait_for_key() {
+    getch();
+}
+
+void print_report_r1(int32_t ticks, int32_t frames) {
+    print_r1_head(ticks, frames);
+    print_r1_rate(ratio(double(frames), ticks * 0.01));
+}
+
+void print_report_r1_whole_seconds(int32_t ticks, int32_t frames) {
+    print_r1_head(ticks, frames);
+    print_r1_rate(ratio(double(frames), double(ticks / 100)));
+}
+
+void print_report_r2(int32_t ticks, int32_t frames) {
+    print_r2_frames(frames);
+    printf("Time elapsed:     %7.2f seconds\n", ticks * 0.01);
+    print_r2_rate(ratio(double(frames), ticks * 0.01));
+}
+
+void print_report_r2_without_time(int32_t ticks, int32_t frames) {
+    print_r2_frames(frames);
+    print_r2_rate(ratio(float(frames), ticks * 0.025f));
+}
+
+void print_report_r3(int32_t ticks, int32_t frames) {
+    const float seconds = ticks * (1.0f / 70);
+    printf("Frames completed: %d\n", frames);
+    printf("Seconds elapsed:  %g\n", seconds);
+    printf("FPS: %g\n", ratio(float(frames), seconds));
+}
