@@ -22,6 +22,10 @@ namespace virtual_pc {
 namespace {
 
 constexpr uint8_t extended_prefix = 0xE0;
+// Pause arrives as E1 1D 45 E1 9D C5: each E1 is followed by two bytes that are no key of their
+// own. The BIOS swallows them (a PC would hold the program until the next key).
+constexpr uint8_t pause_prefix = 0xE1;
+constexpr int bytes_after_pause_prefix = 2;
 constexpr uint8_t break_bit = 0x80;
 // Larger than a PC's 15 keys, so that text a front end types ahead of the program is not lost.
 constexpr size_t key_buffer_capacity = 256;
@@ -68,6 +72,7 @@ struct shift_state {
     bool left_shift = false, right_shift = false, control = false, alt = false;
     bool caps_lock = false;
     bool extended_next = false;
+    int pause_bytes_left = 0;
 } shifts;
 
 // Updates the shift state; true when the key is a shift key (it gives no key word).
@@ -117,6 +122,14 @@ uint16_t key_word_of(uint8_t code, bool extended) {
 }
 
 void take_scan_byte(uint8_t byte) {
+    if (byte == pause_prefix) {
+        shifts.pause_bytes_left = bytes_after_pause_prefix;
+        return;
+    }
+    if (shifts.pause_bytes_left > 0) {
+        --shifts.pause_bytes_left;
+        return;
+    }
     if (byte == extended_prefix) {
         shifts.extended_next = true;
         return;

@@ -77,6 +77,17 @@ TEST(bios_keyboard, keys_queue_in_order_and_kbhit_does_not_take_them) {
     EXPECT_EQ(getch(), 13);
 }
 
+TEST(bios_keyboard, pause_gives_no_key_and_the_keys_after_it_read_as_usual) {
+    virtual_pc::use_virtual_clock();
+    constexpr uint8_t pause = 0x45;
+    virtual_pc::key_down(pause, true);
+    virtual_pc::key_up(pause, true);
+    virtual_pc::type_character('a');
+    virtual_pc::advance_clock(virtual_pc::pit_input_hz / 10);
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_FALSE(kbhit());
+}
+
 TEST(bios_keyboard, int_16h_gives_key_words_and_tests_without_taking) {
     virtual_pc::use_virtual_clock();
     EXPECT_EQ(int16(0x0100), 0) << "no key waiting";
