@@ -1,7 +1,6 @@
 // Plays the shooting game headless with a scripted mouse and keyboard and checks what a player
 // sees: the messages, the screen at fixed points, the speaker and the exit code.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_run.h"
 #include "machine.h"
 #include "zbk.h"
 
@@ -45,17 +45,6 @@ constexpr int ship_row = 148;
 constexpr int sky_bottom = 140; // the game blanks rows 0-140 of its background
 constexpr int aliens_in_wave = 21;
 
-struct program_run {
-    int exit_code = -1;
-    std::string output; // standard output: the console text
-    std::string errors; // standard error: the speaker log
-};
-
-std::string file_text(const fs::path &path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // 8-bit RGB as the card scans a palette entry out.
 using rgb = std::array<int, 3>;
 
@@ -64,15 +53,6 @@ bool same_colour(const rgb &a, const rgb &b) {
         if (std::abs(a[c] - b[c]) > 4) return false;
     return true;
 }
-
-struct screen_picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    rgb at(int x, int y) const {
-        const uint8_t *p = &pixels[3 * (size_t(y) * size_t(width) + size_t(x))];
-        return {p[0], p[1], p[2]};
-    }
-};
 
 // The game's images and palette as its sprite file holds them, read with the toolkit's reader.
 class game_images {
@@ -137,39 +117,12 @@ class demo61_run : public ::testing::Test {
     }
 
     program_run play(const std::string &script, const std::string &environment = "") const {
-        const fs::path script_file = directory_ / "demo61.script";
-        const fs::path errors_file = directory_ / "errors.txt";
-        std::ofstream(script_file) << script;
-        const std::string command =
-            "cd '" + directory_.string() + "' && " + environment +
-            " ZBK_FRONTEND=headless ZBK_CPU_SPEED=max ZBK_SPEAKER_LOG=1 ZBK_SCRIPT='" +
-            script_file.string() + "' '" ZBK_BINARY_DIR "/examples/demo61' 2>'" +
-            errors_file.string() + "'";
-        program_run run;
-        FILE *pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        std::array<char, 4096> chunk;
-        size_t got;
-        while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-            run.output.append(chunk.data(), got);
-        const int status = pclose(pipe);
-        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.errors = file_text(errors_file);
-        return run;
+        return run_headless(ZBK_BINARY_DIR "/examples/demo61", directory_, script,
+                            environment + " ZBK_CPU_SPEED=max ZBK_SPEAKER_LOG=1");
     }
 
     screen_picture picture(const std::string &name) const {
-        screen_picture screen;
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&png, picture_path(name).c_str())) return screen;
-        png.format = PNG_FORMAT_RGB;
-        screen.pixels.resize(PNG_IMAGE_SIZE(png));
-        if (png_image_finish_read(&png, nullptr, screen.pixels.data(), 0, nullptr)) {
-            screen.width = int(png.width);
-            screen.height = int(png.height);
-        }
-        return screen;
+        return read_picture(picture_path(name));
     }
 
     bool shows(const screen_picture &screen, int n, int x, int y, double share = 1.0) const {

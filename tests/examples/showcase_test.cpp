@@ -1,61 +1,17 @@
 // Runs the showcase headless from a script and checks what it printed and drew.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
+
+#include "headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct program_run {
-    int exit_code = -1;
-    std::string output;
-};
-
-program_run run_headless(const fs::path &directory, const fs::path &script) {
-    const std::string command = "cd '" + directory.string() +
-                                "' && ZBK_FRONTEND=headless ZBK_SCRIPT='" + script.string() +
-                                "' '" ZBK_BINARY_DIR "/tools/showcase' 2>&1";
-    program_run run;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> chunk;
-    size_t got;
-    while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        run.output.append(chunk.data(), got);
-    const int status = pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-struct rgb_image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    std::array<int, 3> at(int x, int y) const {
-        const uint8_t *p = &pixels[3 * (static_cast<size_t>(y) * width + x)];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-bool read_png(const fs::path &file, rgb_image &image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) != 0;
-}
 
 // A DAC colour (components 0-63) as the scan-out shows it in 8 bits.
 std::array<int, 3> dac(int red, int green, int blue) {
@@ -128,26 +84,24 @@ TEST(showcase, draws_its_picture_between_its_prompts) {
     const fs::path directory =
         fs::temp_directory_path() / ("showcase_test_" + std::to_string(getpid()));
     fs::create_directories(directory);
-    const fs::path script = directory / "showcase.script";
     const fs::path picture = directory / "showcase.png";
-    std::ofstream(script) << "wait-text \"Press any key to begin.\"\n"
-                             "press space\n"
-                             "wait-mode 13\n"
-                             "wait 500\n"
-                             "png "
-                          << picture.string()
-                          << "\n"
-                             "press space\n"
-                             "wait-text \"Showcase finished\"\n"
-                             "quit\n";
+    const std::string script = "wait-text \"Press any key to begin.\"\n"
+                               "press space\n"
+                               "wait-mode 13\n"
+                               "wait 500\n"
+                               "png " +
+                               picture.string() +
+                               "\n"
+                               "press space\n"
+                               "wait-text \"Showcase finished\"\n"
+                               "quit\n";
 
-    const program_run run = run_headless(directory, script);
-    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const program_run run = run_headless(ZBK_BINARY_DIR "/tools/showcase", directory, script);
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Press any key to begin.\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Showcase finished.\n"), std::string::npos) << run.output;
 
-    rgb_image image;
-    ASSERT_TRUE(read_png(picture, image)) << run.output;
+    const screen_picture image = read_picture(picture);
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 200);
     for (const auto &pixel : expected_pixels) {
