@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the project and runs a program (the showcase by default) in its data directory: in a
-# window where a display exists, headless otherwise (answering with a short script when no
-# terminal is there to type on).
+# Builds the project and runs a program (demo62, the platform game, by default) in its data
+# directory: in a window where a display exists, headless otherwise (answering with a short
+# script when no terminal is there to type on).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-program=${1:-showcase}
+program=${1:-demo62}
 shift || true
 "$root/scripts/build.sh" >/dev/null
 build=${ZBK_BUILD_DIR:-$root/build}

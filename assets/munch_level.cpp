@@ -243,6 +243,9 @@ level_data build_level(tile_set &tiles) {
         for (int column = 0; column < columns; ++column) {
             const char letter = level[row][column];
             tile_piece piece = piece_of(letter);
+            require(piece != tile_piece::none || is_backdrop_letter(letter) ||
+                        object_image_of(letter),
+                    std::string("mun.zmp uses an unknown letter '") + letter + "'");
             // Grass grows only where nothing solid lies on the earth.
             if (piece == tile_piece::grass_earth && row > 0 &&
                 class_of(piece_of(level[row - 1][column])) == tile_class::wall) {
@@ -253,9 +256,6 @@ level_data build_level(tile_set &tiles) {
             data.grid[size_t(row * columns + column)] =
                 tiles.number_of({piece, back, sky_band_of(row), part_at(column, row)});
             if (const int image = object_image_of(letter)) place_object(data, column, row, image);
-            require(piece != tile_piece::none || is_backdrop_letter(letter) ||
-                        object_image_of(letter),
-                    std::string("mun.zmp uses an unknown letter '") + letter + "'");
         }
     }
     return data;

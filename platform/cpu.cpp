@@ -192,9 +192,9 @@ void release_cpu_lock() {
 // The program's thread gets a share of one host core, the way an emulator limits its cycles. A
 // one-shot timer interrupts the thread with a signal; the handler keeps an account of CPU time:
 // the thread earns its share of the wall time that passed and pays for the CPU time it used,
-// and when the account is overdrawn the handler sleeps it off.
-// So a loop that calls nothing is slowed as much as one that calls the machine, while the
-// devices (on the delivery thread) keep real time.
+// and when the account is overdrawn the handler sleeps it off. So a loop that calls nothing is
+// slowed as much as one that calls the machine, while the devices (on the delivery thread) keep
+// real time. Below about one per cent the pauses' own cost on the host adds to the share.
 //
 // The handler makes only async-signal-safe calls and takes no lock. It never pauses a thread
 // that holds the CPU lock (the pause is tried again soon after), and no pause is longer than
@@ -207,7 +207,6 @@ void release_cpu_lock() {
 struct cpu_throttle {
     double share = 1;     // of one host core
     int64_t slice_ns = 0; // the wall time the thread runs between two pauses
-    int signal_number = 0;
     timer_t timer{};
     std::atomic<bool> active{false};
     // The account, kept by the handler on the program's thread only: CPU nanoseconds the thread
@@ -222,7 +221,7 @@ cpu_throttle throttle;
 constexpr int64_t longest_pause_ns = 8'000'000;
 constexpr int64_t shortest_slice_ns = 2'000;
 // A thread that mostly waits (for a key, a delay, the CPU lock) is looked at only this often.
-constexpr int64_t waiting_check_ns = 1'000'000;
+constexpr int64_t waiting_check_ns = 4'000'000;
 // While the thread holds the CPU lock, the pause it owes is tried again this soon.
 constexpr int64_t locked_retry_ns = 200'000;
 constexpr int64_t nanoseconds_per_second = 1'000'000'000;
@@ -338,16 +337,16 @@ void start_cpu_throttle(double share) {
     throttle.share = share;
     throttle.slice_ns =
         std::max(int64_t(share * double(longest_pause_ns) / (1 - share)), shortest_slice_ns);
-    throttle.signal_number = SIGRTMIN + 2;
+    const int signal_number = SIGRTMIN + 2;
     struct sigaction action {};
     action.sa_handler = on_throttle_signal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = throttle.signal_number;
+    event.sigev_signo = signal_number;
     event.sigev_notify_thread_id = gettid();
-    if (sigaction(throttle.signal_number, &action, nullptr) != 0 ||
+    if (sigaction(signal_number, &action, nullptr) != 0 ||
         timer_create(CLOCK_MONOTONIC, &event, &throttle.timer) != 0) {
         std::perror("virtual PC: cannot set up the CPU speed; running at full speed");
         return;

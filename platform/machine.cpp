@@ -39,11 +39,15 @@ constexpr int bad_setting_exit_code = 2;
 // time, and one without a front end (the data generator, tests) runs at full speed; the virtual
 // clock never limits it.
 constexpr const char *cpu_speed_variable = "ZBK_CPU_SPEED";
-constexpr double default_cpu_percent = 0.3;
+constexpr double default_cpu_percent = 0.4;
+
+// ZBK_MOUSE=none: a PC without a mouse driver (int 33h reset reports none).
+constexpr const char *mouse_variable = "ZBK_MOUSE";
 
 struct machine_settings {
     std::string front_end;
     double cpu_share = 1;
+    bool mouse_driver = true;
 };
 
 double read_cpu_share(const std::string &front_end) {
@@ -73,6 +77,8 @@ machine_settings read_settings() {
                          : display_available()   ? "sdl"
                                                  : "headless";
     settings.cpu_share = read_cpu_share(settings.front_end);
+    const char *mouse = std::getenv(mouse_variable);
+    settings.mouse_driver = !(mouse && std::string(mouse) == "none");
     return settings;
 }
 
@@ -156,7 +162,7 @@ void boot_machine() {
     install_bios_keyboard();
     install_dpmi();
     install_video();
-    install_mouse_driver();
+    if (settings.mouse_driver) install_mouse_driver();
     ready.store(true, std::memory_order_release);
     if (virtual_time) return;
     start_interrupt_delivery();
@@ -242,8 +248,14 @@ void key_up(uint8_t scan_code, bool extended) {
     change_from_host([&] { devices->keyboard.key_up(scan_code, extended); });
 }
 
-bool type_character(char character) {
+std::optional<character_key> key_for_character(char character) {
     auto key = key_of_character(character);
+    if (!key) return std::nullopt;
+    return character_key{key->scan_code, key->shifted};
+}
+
+bool type_character(char character) {
+    auto key = key_for_character(character);
     if (!key) return false;
     if (key->shifted) key_down(scan_codes::left_shift);
     key_down(key->scan_code);

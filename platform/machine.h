@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ void key_up(uint8_t scan_code, bool extended = false);
 // A key press and release for a character that a front end types (letters, digits,
 // punctuation, Enter, Esc, Backspace, Tab, space). False when the character has no key.
 bool type_character(char character);
+
+// The key that types `character`, and whether Shift is held with it.
+struct character_key {
+    uint8_t scan_code = 0;
+    bool shifted = false;
+};
+std::optional<character_key> key_for_character(char character);
 
 // The host mouse, on the mouse driver's scale in every video mode: x 0-639 (twice the pixel
 // column of mode 13h), y 0-199; positions beyond it are held at its edge. Buttons are numbered

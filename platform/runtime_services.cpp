@@ -25,7 +25,10 @@ void delay(unsigned milliseconds) {
     if (virtual_pc::clock_is_virtual()) {
         virtual_pc::advance_clock(virtual_pc::counts_of_milliseconds(milliseconds));
     } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        // Towards a fixed deadline, so that the CPU-speed pauses that interrupt the sleep never
+        // make it start over.
+        std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                      std::chrono::milliseconds(milliseconds));
     }
 }
 

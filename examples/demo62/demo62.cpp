@@ -2,6 +2,7 @@
 // map of 16x16 tiles, rides elevators up and down, and creatures patrol the platforms near the
 // view. Window 0 of the scrolling engine follows the figure; the player picks its size in tiles.
 #include <cstdint>
+#include <cstdlib>
 
 #include "frame.h"
 #include "zbk.h"
@@ -36,7 +37,7 @@ constexpr int16_t first_right_step = 1, last_right_step = 4, first_left_step = 5
 constexpr int16_t first_creature_right = 12, last_creature_right = 15, first_creature_left = 16,
                   last_creature_left = 19;
 
-// facing
+// What `facing` holds.
 constexpr int16_t not_turned = 0, facing_left = 1, facing_right = 2;
 
 struct elevator {
@@ -98,6 +99,15 @@ int16_t ask_window_size(const char *prompt, int16_t current, int least, int most
     scanf("%i", &answer);
     const int16_t value = as_int16(answer);
     return value < least ? as_int16(least) : value > most ? as_int16(most) : value;
+}
+
+// Without its data files the game has nothing to show: it names the file it could not read and
+// ends, back in the mode it found.
+void require_data_file(bool read, const char *name) {
+    if (read) return;
+    zswitchvideomode(savedmode);
+    printf("Cannot read %s.\n", name);
+    exit(1);
 }
 
 void stopatleftwall() {
@@ -215,14 +225,14 @@ void stepelevators() {
 
 // One step of a creature walking right, then (also right after turning) one step left.
 void walk_creature(mapobject &o) {
-    if (static_cast<uint16_t>(o.image) < 16) {
+    if (static_cast<uint16_t>(o.image) < first_creature_left) {
         o.image = as_int16(o.image + 1);
         if (o.image > last_creature_right) o.image = first_creature_right;
         o.x = as_int16(o.x + 3);
         const int16_t ahead = tile_at(o.x + 16, o.y + 16), wall = tile_at(o.x + 16, o.y + 8);
         if (!is_solid(ahead) || is_solid(wall)) o.image = first_creature_left;
     }
-    if (o.image > 15) {
+    if (o.image > last_creature_right) {
         o.image = as_int16(o.image + 1);
         if (o.image > last_creature_left) o.image = first_creature_left;
         o.x = as_int16(o.x - 3);
@@ -333,12 +343,15 @@ int main() {
     windowrows = ask_window_size("\nWindow Height (2-12):", windowrows, 2, 12);
 
     zstartvga();
-    zfetchsprites(gamepalette, "munchmap.spr", tileimages, 0, 254);
-    zfetchsprites(gamepalette, "munchkin.spr", objectimages, 0, 50);
+    require_data_file(zfetchsprites(gamepalette, "munchmap.spr", tileimages, 0, 254) == 0,
+                      "munchmap.spr");
+    require_data_file(zfetchsprites(gamepalette, "munchkin.spr", objectimages, 0, 50) == 0,
+                      "munchkin.spr");
     zpushpalette(0, 255, gamepalette);
     zopenwindow(0, 0, -1, windowcols, windowrows, tileimages);
     for (mapobject &o : objects) o = {};
     mapgrid = zfetchmap(0, "mun.zmp", tiletable, objects);
+    require_data_file(mapgrid != nullptr, "mun.zmp");
     findelevators();
     zselectscreen();
     zfilltarget(0);

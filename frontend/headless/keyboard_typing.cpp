@@ -11,6 +11,7 @@ using namespace std::chrono_literals;
 constexpr auto key_hold_time = 80ms;
 // About 25 characters a second.
 constexpr auto gap_after_key = 40ms;
+constexpr uint8_t scan_code_of_shift = 0x2A;
 
 } // namespace
 
@@ -35,8 +36,17 @@ bool click_button(int button, const stop_signal &signal) {
 
 bool type_text(std::string_view text, const stop_signal &signal) {
     for (const char c : text) {
-        virtual_pc::type_character(c);
-        if (!signal.sleep_for(gap_after_key)) return false;
+        const auto key = virtual_pc::key_for_character(c);
+        if (!key) continue;
+        auto down = [&] {
+            if (key->shifted) virtual_pc::key_down(scan_code_of_shift);
+            virtual_pc::key_down(key->scan_code);
+        };
+        auto up = [&] {
+            virtual_pc::key_up(key->scan_code);
+            if (key->shifted) virtual_pc::key_up(scan_code_of_shift);
+        };
+        if (!hold_briefly(down, up, signal)) return false;
     }
     return true;
 }

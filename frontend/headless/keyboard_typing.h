@@ -17,7 +17,7 @@ bool press_key(key_code key, const stop_signal &signal);
 bool click_button(int button, const stop_signal &signal);
 
 // Types the characters one after another ('\n' is Enter; characters without a key are skipped),
-// with a short gap after each so that a program reading the key buffer keeps up.
+// each held like a pressed key, so that a program polling the key state sees it too.
 bool type_text(std::string_view text, const stop_signal &signal);
 
 } // namespace frontend

@@ -210,9 +210,6 @@ class demo61_run : public ::testing::Test {
 TEST_F(demo61_run, without_a_mouse_driver_it_says_so_and_ends_with_code_1) {
     const program_run run =
         play("wait-text \"Press any key to begin.\" 5000\nquit 99\n", "ZBK_MOUSE=none");
-    if (run.exit_code == 99)
-        GTEST_SKIP() << "the virtual PC does not take ZBK_MOUSE=none (a PC without a mouse "
-                        "driver) yet";
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.output,
               introduction + "Mouse not detected.  You need a mouse for this example program\n");

@@ -1,0 +1,208 @@
+// Plays the platform game headless from a script, in a copy of the data directory, and checks
+// what a player sees: the introduction and prompts, the screen at fixed points of a run that
+// walks, rides an elevator and jumps, and the closing report.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string introduction = "ZBK Example #62\n\n"
+                                 "8-WAY SCROLLING DEMO\n"
+                                 "Arrow keys move, CTRL jumps. Up/down looks in direction or "
+                                 "operates\n"
+                                 "elevators.  ESC quits the program.\n"
+                                 "\n\nWindow Width (2-20):20\n"
+                                 "\nWindow Height (2-12):12\n";
+
+// A directory of the run's own holding a copy of the data files; kept when a test fails, so
+// that its pictures can be looked at.
+class run_directory {
+  public:
+    run_directory()
+        : path_(fs::temp_directory_path() /
+                ("demo62_" +
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                 std::to_string(getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+        for (const auto &file : fs::directory_iterator(ZBK_DATA_DIR))
+            fs::copy(file.path(), path_ / file.path().filename());
+    }
+    ~run_directory() {
+        if (!testing::Test::HasFailure()) fs::remove_all(path_);
+    }
+    const fs::path &path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct timed_run {
+    program_run run;
+    double seconds = 0;
+};
+
+// At a fifth of a host core the run is quick, and each scripted step still has frames to spare.
+timed_run run_game(const fs::path &directory, const std::string &script) {
+    const auto start = std::chrono::steady_clock::now();
+    timed_run timed{
+        run_headless(ZBK_BINARY_DIR "/examples/demo62", directory, script, "ZBK_CPU_SPEED=20")};
+    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return timed;
+}
+
+// FNV-1a over a 320x200 screen's pixels; 0 for no such picture.
+uint64_t screen_checksum(const fs::path &file) {
+    const screen_picture picture = read_picture(file);
+    if (picture.width != 320 || picture.height != 200) return 0;
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : picture.pixels) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+// The screens the run saves, each at a point where nothing on it moves any more. To renew a
+// checksum after the tiles, the figures or the level changed on purpose: run the test, look at
+// the picture it names in its failure (the run's directory is kept), and take the checksum the
+// failure prints.
+struct expected_screen {
+    const char *file;
+    uint64_t checksum;
+    const char *what;
+};
+const expected_screen screens[] = {
+    {"first.png", 0xf35feafd6241ddf8,
+     "the first frame: the figure landed at its start in the tower"},
+    {"ride.png", 0x3ca25d0441a604f8,
+     "after the elevator ride: the figure against the low wall on the walkway"},
+    {"jump.png", 0x12ce8c79e3b77a33,
+     "after jumping over the low wall: the figure on the next car at the tower"},
+};
+
+// The script lines that answer the two prompts.
+std::string answers(const std::string &width, const std::string &height) {
+    return "wait-text \"Window Width (2-20):\"\n"
+           "type " +
+           width +
+           "\\n\n"
+           "wait-text \"Window Height (2-12):\"\n"
+           "type " +
+           height + "\\n\n";
+}
+
+// Answers 20 and 12, then: walks right onto the car (a wall stops it there), rides it up with
+// Right still held, which walks it off at the top and on to the low wall; jumps over the wall
+// with Ctrl until the tower's wall stops it on the second car. Each step is held long enough to
+// end against a wall, so the screens do not depend on the frame rate.
+std::string play_script(const fs::path &directory) {
+    const auto png = [&](const char *file) { return "png " + (directory / file).string() + "\n"; };
+    return answers("20", "12") +
+           "wait-mode 13\n"
+           "wait 500\n" +
+           png("first.png") +
+           "hold right\n"
+           "wait 500\n"
+           "hold up\n"
+           "wait 800\n"
+           "release up\n"
+           "wait 400\n" +
+           png("ride.png") +
+           "hold ctrl\n"
+           "wait 800\n"
+           "release ctrl\n"
+           "wait 400\n" +
+           png("jump.png") +
+           "release right\n"
+           "hold esc\n"
+           "wait-mode 3\n"
+           "wait 300\n"
+           "quit\n";
+}
+
+TEST(demo62_run, walks_rides_an_elevator_jumps_and_reports) {
+    const run_directory directory;
+    const timed_run timed = run_game(directory.path(), play_script(directory.path()));
+    const program_run &run = timed.run;
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output.find(introduction), 0u) << run.output;
+
+    for (const expected_screen &screen : screens) {
+        const fs::path file = directory.path() / screen.file;
+        EXPECT_EQ(screen_checksum(file), screen.checksum)
+            << screen.what << ": " << file << " has checksum 0x" << std::hex
+            << screen_checksum(file);
+    }
+
+    // The closing report: elapsed hundredths T, frames F, T / F and the frame rate F / (T / 100).
+    const std::regex report(R"(\nElapsed time \(hundredths of seconds\): (\d+)\n)"
+                            R"(# updates: (\d+)\n[^\n]*[ :]([0-9][0-9.e+-]*)\n)"
+                            R"(Average frame rate: (\d+\.\d\d) frames/sec\n$)");
+    std::smatch numbers;
+    ASSERT_TRUE(std::regex_search(run.output, numbers, report)) << run.output;
+    const double ticks = std::stod(numbers[1]), frames = std::stod(numbers[2]);
+    // The loop ran through the 3.4 s of the script's waits, timed at real speed.
+    EXPECT_GE(ticks, 300);
+    EXPECT_LE(ticks, timed.seconds * 100 + 10);
+    // The scripted moves alone take more than a hundred frames.
+    EXPECT_GE(frames, 100);
+    EXPECT_NEAR(std::stod(numbers[3]), ticks / frames, ticks / frames * 1e-4);
+    EXPECT_NEAR(std::stod(numbers[4]), frames / (ticks * 0.01), 0.01);
+}
+
+// Answers outside the prompts' ranges are held to them: 0 columns become 2, 99 rows 12, so the
+// window is 32x192 pixels at the top left of the otherwise black screen.
+TEST(demo62_run, window_sizes_are_held_to_the_prompts_ranges) {
+    const run_directory directory;
+    const fs::path picture = directory.path() / "window.png";
+    const std::string script = answers("0", "99") +
+                               "wait-mode 13\n"
+                               "wait 500\n"
+                               "png " +
+                               picture.string() +
+                               "\n"
+                               "hold esc\n"
+                               "wait-mode 3\n"
+                               "wait 300\n"
+                               "quit\n";
+    const program_run run = run_game(directory.path(), script).run;
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const screen_picture screen = read_picture(picture);
+    ASSERT_EQ(screen.width, 320);
+    ASSERT_EQ(screen.height, 200);
+    int lit_inside = 0, lit_outside = 0;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const bool lit = screen.at(x, y) != std::array<int, 3>{0, 0, 0};
+            (x < 32 && y < 192 ? lit_inside : lit_outside) += lit;
+        }
+    }
+    EXPECT_GT(lit_inside, 32 * 192 / 2);
+    EXPECT_EQ(lit_outside, 0);
+}
+
+// The game cannot run without its tiles, figures or level: it names the missing file and ends
+// with code 1.
+TEST(demo62_run, a_missing_data_file_is_named) {
+    for (const char *name : {"munchmap.spr", "munchkin.spr", "mun.zmp"}) {
+        const run_directory directory;
+        fs::remove(directory.path() / name);
+        const std::string script = answers("20", "12") + "wait 2000\nquit 5\n";
+        const program_run run = run_game(directory.path(), script).run;
+        EXPECT_EQ(run.exit_code, 1) << name << "\n" << run.output << run.errors;
+        EXPECT_NE(run.output.find(std::string("Cannot read ") + name + ".\n"), std::string::npos)
+            << run.output;
+    }
+}
+
+} // namespace

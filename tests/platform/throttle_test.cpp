@@ -1,0 +1,155 @@
+// The CPU speed setting (ZBK_CPU_SPEED) on the real-time clock: a busy program gets the share of a
+// host core it asks for, yet the timer and the retrace keep real time, a poller still sees every
+// retrace once, waits are left alone and interrupts are never held back by a pause; with the
+// virtual clock the program runs at full speed. Each test needs a machine of its own (ctest runs
+// every test in a process of its own).
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "machine.h"
+#include "machine_parts.h"
+#include "runtime.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+double thread_cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double seconds_since(steady::time_point start) {
+    return std::chrono::duration<double>(steady::now() - start).count();
+}
+
+// The share of one core the calling thread used while `body` ran.
+template <typename body_type> double cpu_share_of(body_type body) {
+    const auto wall = steady::now();
+    const double cpu = thread_cpu_seconds();
+    body();
+    return (thread_cpu_seconds() - cpu) / seconds_since(wall);
+}
+
+// Spins on memory alone, as the unpaced games do.
+void spin_for(std::chrono::milliseconds duration) {
+    const auto end = steady::now() + duration;
+    volatile unsigned counter = 0;
+    while (steady::now() < end) {
+        for (int i = 0; i < 1000; ++i) counter = counter + 1;
+    }
+}
+
+void boot_with_cpu_speed(const char *speed) {
+    setenv("ZBK_FRONTEND", "none", 1);
+    setenv("ZBK_CPU_SPEED", speed, 1);
+    virtual_pc::clock_counts(); // boots the machine
+}
+
+class cpu_speed : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (virtual_pc::machine_ready()) GTEST_SKIP() << "needs a process of its own";
+    }
+};
+
+class busy_program_share : public cpu_speed, public testing::WithParamInterface<int> {};
+
+TEST_P(busy_program_share, is_the_percentage_set) {
+    const int percent = GetParam();
+    boot_with_cpu_speed(std::to_string(percent).c_str());
+    const double share = cpu_share_of([] { spin_for(600ms); });
+    // The pauses' own cost and the host's other work make it approximate.
+    EXPECT_GT(share, 0.4 * percent / 100) << "percent " << percent;
+    EXPECT_LT(share, 1.5 * percent / 100) << "percent " << percent;
+}
+
+INSTANTIATE_TEST_SUITE_P(cpu_speed, busy_program_share, testing::Values(10, 30));
+
+TEST_F(cpu_speed, max_runs_a_busy_program_at_full_speed) {
+    boot_with_cpu_speed("max");
+    EXPECT_GT(cpu_share_of([] { spin_for(300ms); }), 0.5);
+}
+
+TEST_F(cpu_speed, is_off_with_the_virtual_clock) {
+    setenv("ZBK_CPU_SPEED", "2", 1);
+    virtual_pc::use_virtual_clock();
+    virtual_pc::clock_counts();
+    EXPECT_GT(cpu_share_of([] { spin_for(300ms); }), 0.5);
+}
+
+// Port 3DAh bit 3, polled as a retrace-paced program does; the text mode scans 70 frames a
+// second.
+TEST_F(cpu_speed, a_throttled_poller_sees_every_retrace_once) {
+    boot_with_cpu_speed("2");
+    constexpr uint64_t frame_rate = 70;
+    const auto frame_now = [] {
+        return virtual_pc::clock_counts() * frame_rate / virtual_pc::pit_input_hz;
+    };
+    int retraces = 0;
+    uint64_t first_frame = 0, last_frame = 0;
+    const double share = cpu_share_of([&] {
+        bool was_in_retrace = true; // count only retraces that start after the first poll
+        first_frame = frame_now();
+        const auto end = steady::now() + 600ms;
+        while (steady::now() < end) {
+            const bool in_retrace = (port_in(0x3DA) & 0x08) != 0;
+            if (in_retrace && !was_in_retrace) ++retraces;
+            was_in_retrace = in_retrace;
+        }
+        last_frame = frame_now();
+    });
+    EXPECT_LT(share, 0.1) << "the poller was not throttled";
+    EXPECT_NEAR(retraces, double(last_frame - first_frame), 1.0);
+}
+
+std::atomic<int> ticks{0};
+
+void counting_tick() {
+    ticks.fetch_add(1, std::memory_order_relaxed);
+    port_out(0x20, 0x20);
+}
+
+// A pause while the program holds the CPU lock would hold back the timer for its whole length:
+// at 500 ticks a second that loses ticks.
+TEST_F(cpu_speed, pauses_never_hold_back_interrupts) {
+    boot_with_cpu_speed("5");
+    set_vector(8, {counting_tick, code_selector()});
+    constexpr uint16_t five_hundred_a_second = 2386;
+    port_out(0x43, 0x36);
+    port_out(0x40, five_hundred_a_second & 0xFF);
+    port_out(0x40, five_hundred_a_second >> 8);
+    const auto start = steady::now();
+    const int first = ticks.load();
+    while (steady::now() - start < 500ms) {
+        interrupts_disable();
+        spin_for(1ms);
+        interrupts_enable();
+    }
+    const double expected = seconds_since(start) * 500;
+    EXPECT_GT(ticks.load() - first, 0.8 * expected);
+}
+
+TEST_F(cpu_speed, leaves_a_delay_alone) {
+    boot_with_cpu_speed("1");
+    spin_for(50ms); // the program owes a pause when it starts to wait
+    const auto start = steady::now();
+    delay(200);
+    EXPECT_LT(seconds_since(start), 0.26);
+}
+
+TEST(cpu_speed_setting, refuses_what_is_no_percentage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char *speed : {"fast", "0", "-5", "150", "20%", "nan"}) {
+        EXPECT_EXIT(boot_with_cpu_speed(speed), testing::ExitedWithCode(2), "ZBK_CPU_SPEED")
+            << speed;
+    }
+}
+
+} // namespace
