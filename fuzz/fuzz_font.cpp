@@ -5,18 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz_input.h"
 #include "machine.h"
 #include "zbk.h"
 
 namespace {
 
-const std::string input_path = "/tmp/zbk_fuzz_font_" + std::to_string(getpid()) + ".zfn";
-
-void write_input(const uint8_t *data, size_t size) {
-    FILE *file = fopen(input_path.c_str(), "wb");
-    fwrite(data, 1, size, file);
-    fclose(file);
-}
+const std::string input_path = scratch_file("input.zfn");
 
 const std::string every_code = [] {
     std::string text;
@@ -26,14 +21,9 @@ const std::string every_code = [] {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    virtual_pc::use_virtual_clock();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static block *target = zcreateblock(96, 40);
-    write_input(data, size);
+    write_file(input_path, data, size);
     font *f = zfetchfont(input_path.c_str());
     if (f) {
         zselecttarget(target);

@@ -9,18 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_input.h"
 #include "machine.h"
 #include "zbk.h"
 
 namespace {
 
-const std::string input_path = "/tmp/zbk_fuzz_library_" + std::to_string(getpid()) + ".lib";
-
-void write_input(const uint8_t *data, size_t size) {
-    FILE *file = fopen(input_path.c_str(), "wb");
-    fwrite(data, 1, size, file);
-    fclose(file);
-}
+const std::string input_path = scratch_file("input.lib");
 
 bool findable(const char *name) {
     for (const char *c = name; *c; ++c)
@@ -30,13 +25,8 @@ bool findable(const char *name) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    virtual_pc::use_virtual_clock();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    write_input(data, size);
+    write_file(input_path, data, size);
     // The first bytes double as a password, so that stored passwords get matched at times.
     std::string password(reinterpret_cast<const char *>(data), size < 6 ? size : 6);
     zgivepassword(password.c_str());

@@ -7,22 +7,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz_input.h"
 #include "machine.h"
 #include "zbk.h"
 
 namespace {
 
 constexpr size_t largest_round_trip = size_t(1) << 16; // pixels
-
-std::string scratch_file(const char *name) {
-    return "/tmp/zbk-fuzz-" + std::to_string(getpid()) + "-" + name;
-}
-
-void write_file(const std::string &path, const uint8_t *data, size_t size) {
-    FILE *file = fopen(path.c_str(), "wb");
-    fwrite(data, 1, size, file);
-    fclose(file);
-}
 
 void check_round_trip(const block *b) {
     const std::string path = scratch_file("again.pak");
@@ -37,11 +28,6 @@ void check_round_trip(const block *b) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    virtual_pc::use_virtual_clock();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string path = scratch_file("input.pak");
