@@ -6,7 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -19,22 +19,40 @@ namespace {
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-double thread_cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+// This thread's time on a CPU and its time spent ready to run but waiting for one (the host's
+// other work), in seconds, from the scheduler's statistics.
+struct thread_times {
+    double running = 0, waiting = 0;
+};
+thread_times thread_times_now() {
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    double running_ns = 0, waiting_ns = 0;
+    schedstat >> running_ns >> waiting_ns;
+    return {running_ns * 1e-9, waiting_ns * 1e-9};
 }
 
 double seconds_since(steady::time_point start) {
     return std::chrono::duration<double>(steady::now() - start).count();
 }
 
-// The share of one core the calling thread used while `body` ran.
-template <typename body_type> double cpu_share_of(body_type body) {
+struct share_measurement {
+    double of_wall_time = 0;      // of the real time that passed: the throttle keeps this down
+    double of_time_available = 0; // of the time the host did not give to its other work
+    double waiting_seconds = 0;   // time the thread was ready but the host ran other work
+};
+
+// The share of one core the calling thread took while `body` ran, of the real time and of the
+// time a loaded host left it. The throttle limits the first; a busy host, not the throttle, may
+// keep the thread below its setting, which the second does not count against it.
+template <typename body_type> share_measurement cpu_share_of(body_type body) {
     const auto wall = steady::now();
-    const double cpu = thread_cpu_seconds();
+    const thread_times before = thread_times_now();
     body();
-    return (thread_cpu_seconds() - cpu) / seconds_since(wall);
+    const thread_times after = thread_times_now();
+    const double running = after.running - before.running;
+    const double elapsed = seconds_since(wall);
+    const double waiting = after.waiting - before.waiting;
+    return {running / elapsed, running / (elapsed - waiting), waiting};
 }
 
 // Spins on memory alone, as the unpaced games do.
@@ -64,24 +82,24 @@ class busy_program_share : public cpu_speed, public testing::WithParamInterface<
 TEST_P(busy_program_share, is_the_percentage_set) {
     const int percent = GetParam();
     boot_with_cpu_speed(std::to_string(percent).c_str());
-    const double share = cpu_share_of([] { spin_for(600ms); });
+    const share_measurement share = cpu_share_of([] { spin_for(600ms); });
     // The pauses' own cost and the host's other work make it approximate.
-    EXPECT_GT(share, 0.4 * percent / 100) << "percent " << percent;
-    EXPECT_LT(share, 1.5 * percent / 100) << "percent " << percent;
+    EXPECT_GT(share.of_time_available, 0.4 * percent / 100) << "percent " << percent;
+    EXPECT_LT(share.of_wall_time, 1.5 * percent / 100) << "percent " << percent;
 }
 
 INSTANTIATE_TEST_SUITE_P(cpu_speed, busy_program_share, testing::Values(10, 30));
 
 TEST_F(cpu_speed, max_runs_a_busy_program_at_full_speed) {
     boot_with_cpu_speed("max");
-    EXPECT_GT(cpu_share_of([] { spin_for(300ms); }), 0.5);
+    EXPECT_GT(cpu_share_of([] { spin_for(300ms); }).of_time_available, 0.5);
 }
 
 TEST_F(cpu_speed, is_off_with_the_virtual_clock) {
     setenv("ZBK_CPU_SPEED", "2", 1);
     virtual_pc::use_virtual_clock();
     virtual_pc::clock_counts();
-    EXPECT_GT(cpu_share_of([] { spin_for(300ms); }), 0.5);
+    EXPECT_GT(cpu_share_of([] { spin_for(300ms); }).of_time_available, 0.5);
 }
 
 // Port 3DAh bit 3, polled as a retrace-paced program does; the text mode scans 70 frames a
@@ -94,7 +112,7 @@ TEST_F(cpu_speed, a_throttled_poller_sees_every_retrace_once) {
     };
     int retraces = 0;
     uint64_t first_frame = 0, last_frame = 0;
-    const double share = cpu_share_of([&] {
+    const share_measurement measured = cpu_share_of([&] {
         bool was_in_retrace = true; // count only retraces that start after the first poll
         first_frame = frame_now();
         const auto end = steady::now() + 600ms;
@@ -105,8 +123,13 @@ TEST_F(cpu_speed, a_throttled_poller_sees_every_retrace_once) {
         }
         last_frame = frame_now();
     });
-    EXPECT_LT(share, 0.1) << "the poller was not throttled";
-    EXPECT_NEAR(retraces, double(last_frame - first_frame), 1.0);
+    EXPECT_LT(measured.of_wall_time, 0.1) << "the poller was not throttled";
+    // A host too busy to run the poller for longer than a frame may make it miss retraces; the
+    // throttle's own pauses, shorter than a frame, never do.
+    const int frames = int(last_frame - first_frame);
+    const int host_frames = int(measured.waiting_seconds * frame_rate);
+    EXPECT_LE(retraces, frames + 1);
+    EXPECT_GE(retraces, frames - 1 - host_frames);
 }
 
 std::atomic<int> ticks{0};
