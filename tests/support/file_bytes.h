@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "scratch_files.h"
 #include "zbk.h"
 
 // Little-endian bytes appended field by field.
@@ -43,12 +44,10 @@ struct file_bytes {
     }
 };
 
-// A path in a directory of this test process's own, created on first use.
+// A path in a directory of this test process's own, removed when the process ends.
 inline std::string scratch_path(const std::string &name) {
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("zbk-files-" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory);
-    return (directory / name).string();
+    static const scratch_directory directory;
+    return directory.path(name);
 }
 
 inline void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {

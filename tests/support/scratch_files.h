@@ -18,7 +18,10 @@ class scratch_directory {
                 ("zbk_core_" + std::to_string(getpid()) + "_" + std::to_string(next_serial()))) {
         std::filesystem::create_directories(root_);
     }
+    // Only the process that made it removes it: a test's forked child that ends through exit()
+    // must not take the files from under its parent.
     ~scratch_directory() {
+        if (getpid() != owner_) return;
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
@@ -44,6 +47,7 @@ class scratch_directory {
         return serial++;
     }
     std::filesystem::path root_;
+    pid_t owner_ = getpid();
 };
 
 // Little-endian byte writers for laying files out field by field.
