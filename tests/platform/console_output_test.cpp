@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bios_calls.h"
 #include "machine.h"
 #include "runtime.h"
 
@@ -117,9 +118,7 @@ TEST_F(console_output, clear_and_positioning_work_in_screen_coordinates) {
 }
 
 TEST_F(console_output, output_in_graphics_mode_goes_to_the_text_screen_only) {
-    cpu_registers regs;
-    regs.eax = 0x13;
-    call_interrupt(0x10, regs);
+    set_video_mode(0x13);
 
     printf("Read Failed.\n");
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bios_calls.h"
 #include "machine.h"
 #include "runtime.h"
 
@@ -34,12 +35,6 @@ std::ostream &operator<<(std::ostream &out, const position &p) {
 position driver_position() {
     const cpu_registers status = mouse_call(3);
     return {status.ecx & 0xFFFF, status.edx & 0xFFFF};
-}
-
-void set_mode(uint16_t mode) {
-    cpu_registers regs;
-    regs.eax = mode;
-    call_interrupt(0x10, regs);
 }
 
 struct event {
@@ -139,7 +134,7 @@ std::vector<uint8_t> video_square(int left, int top) {
 
 TEST(mouse_driver, the_cursor_is_drawn_with_its_masks_at_the_hot_spot) {
     virtual_pc::use_virtual_clock();
-    set_mode(0x13);
+    set_video_mode(0x13);
     std::memset(linear(0xA0000), 0x21, 64000);
     mouse_call(0);
     // A 2x2 cursor: top row cleared, bottom row XORed, hot spot at its second column.
@@ -167,7 +162,7 @@ TEST(mouse_driver, the_cursor_is_drawn_with_its_masks_at_the_hot_spot) {
 
 TEST(mouse_driver, the_cursor_is_clipped_at_the_screen_edge) {
     virtual_pc::use_virtual_clock();
-    set_mode(0x13);
+    set_video_mode(0x13);
     std::memset(linear(0xA0000), 0x21, 64000);
     const std::vector<uint8_t> beyond(linear(0xA0000 + 64000), linear(0xA0000 + 64000 + 320));
     mouse_call(0);
@@ -181,7 +176,7 @@ TEST(mouse_driver, the_cursor_is_clipped_at_the_screen_edge) {
 
 TEST(mouse_driver, no_cursor_is_drawn_outside_mode_13h) {
     virtual_pc::use_virtual_clock();
-    set_mode(0x03);
+    set_video_mode(0x03);
     std::memset(linear(0xA0000), 0x21, 64000);
     mouse_call(0);
     mouse_call(1);

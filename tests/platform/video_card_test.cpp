@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bios_calls.h"
 #include "machine.h"
 #include "runtime.h"
 
@@ -16,12 +17,6 @@ using rgb6 = std::array<uint8_t, 3>;
 class video_card : public ::testing::Test {
   protected:
     void SetUp() override { virtual_pc::use_virtual_clock(); }
-
-    static void set_mode(uint8_t mode) {
-        cpu_registers regs;
-        regs.eax = mode;
-        call_interrupt(0x10, regs);
-    }
 
     static std::vector<rgb6> read_dac(uint8_t first, int count) {
         port_out(0x3C7, first);
@@ -45,12 +40,12 @@ class video_card : public ::testing::Test {
 };
 
 TEST_F(video_card, mode_13h_clears_the_screen_and_loads_the_default_palette) {
-    set_mode(0x13);
+    set_video_mode(0x13);
     std::memset(linear(0xA0000), 0x5A, 64000);
     port_out(0x3C8, 1);
     for (int i = 0; i < 3; ++i) port_out(0x3C9, 9);
 
-    set_mode(0x13);
+    set_video_mode(0x13);
 
     const uint8_t *screen = linear(0xA0000);
     EXPECT_EQ(std::count(screen, screen + 64000, 0), 64000);
@@ -127,10 +122,10 @@ TEST_F(video_card, a_retrace_slept_through_is_seen_once) {
 }
 
 TEST_F(video_card, unknown_mode_numbers_are_ignored) {
-    set_mode(0x13);
+    set_video_mode(0x13);
     linear(0xA0000)[100] = 7;
     for (uint8_t mode : {0x00, 0x12, 0x5A, 0xFF}) {
-        set_mode(mode);
+        set_video_mode(mode);
         EXPECT_EQ(virtual_pc::video_mode(), 0x13) << int(mode);
         EXPECT_EQ(linear(0xA0000)[100], 7) << int(mode);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "bios_calls.h"
 #include "machine.h"
 #include "runtime.h"
 
@@ -18,12 +19,6 @@ constexpr uint64_t quarter_second = virtual_pc::pit_input_hz / 4;
 class video_display : public ::testing::Test {
   protected:
     void SetUp() override { virtual_pc::use_virtual_clock(); }
-
-    static void set_mode(uint8_t mode) {
-        cpu_registers regs;
-        regs.eax = mode;
-        call_interrupt(0x10, regs);
-    }
 
     static void put_cell(int column, int row, uint8_t code, uint8_t attribute) {
         uint8_t *cell = linear(0xB8000 + row * 160 + column * 2);
@@ -61,7 +56,7 @@ constexpr rgb8 blue{0, 0, 170};
 constexpr rgb8 white{255, 255, 255};
 
 TEST_F(video_display, mode_13h_shows_video_memory_through_the_dac) {
-    set_mode(0x13);
+    set_video_mode(0x13);
     uint8_t *screen = linear(0xA0000);
     screen[0] = 1;
     screen[199 * 320 + 319] = 15;
@@ -116,11 +111,8 @@ TEST_F(video_display, line_drawing_codes_join_across_the_ninth_dot) {
 }
 
 TEST_F(video_display, blinking_text_and_the_cursor_come_and_go) {
-    put_cell(0, 0, 0xDB, 0x8E); // a blinking yellow block
-    cpu_registers regs;
-    regs.eax = 0x0200;
-    regs.edx = 0x0A05; // the cursor at row 10, column 5, a blank cell
-    call_interrupt(0x10, regs);
+    put_cell(0, 0, 0xDB, 0x8E);         // a blinking yellow block
+    call_video_bios(0x0200, 0, 0x0A05); // the cursor at row 10, column 5, a blank cell
     const rgb8 yellow{255, 255, 85};
 
     wait_for_blink_phase(true);
@@ -162,7 +154,7 @@ TEST_F(video_display, the_screen_can_be_read_while_the_program_writes_it) {
         }
     });
     for (int line = 0; line < 100; ++line) printf("line %d\n", line);
-    set_mode(0x13);
+    set_video_mode(0x13);
     for (int colour = 0; colour < 256; ++colour) {
         port_out(0x3C8, static_cast<uint8_t>(colour));
         for (int i = 0; i < 3; ++i) port_out(0x3C9, static_cast<uint8_t>(colour));
