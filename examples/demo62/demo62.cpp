@@ -185,8 +185,9 @@ void sink_car(int16_t index) {
 void raiseelevator() {
     for (int16_t i = 0; i < elevatorcount; ++i) {
         elevator &e = elevators[i];
+        // A car in the top row has no row above it to rise into.
         if (!car_beside_player(e) || (ridingelevator != -1 && ridingelevator != i) ||
-            player().y <= 16) {
+            player().y <= 16 || e.carrow == 0) {
             continue;
         }
         bumpceiling(1);
