@@ -219,6 +219,7 @@ struct cpu_throttle {
 cpu_throttle throttle;
 
 constexpr int64_t longest_pause_ns = 8'000'000;
+constexpr int64_t longest_debt_ns = 1'000'000'000;
 constexpr int64_t shortest_slice_ns = 2'000;
 // A thread that mostly waits (for a key, a delay, the CPU lock) is looked at only this often.
 constexpr int64_t waiting_check_ns = 4'000'000;
@@ -254,9 +255,12 @@ void pace_program_thread() {
     const bool waited = 2 * used < wall - t.resumed_wall_ns;
     t.last_wall_ns = t.resumed_wall_ns = wall;
     t.last_cpu_ns = cpu;
-    // A waiting thread owes nothing and banks at most one slice; a debt is paid in one pause.
+    // A waiting thread owes nothing and banks at most one slice. A debt is paid in pauses of at
+    // most longest_pause_ns, one after another, so that a slice that ran long (the host's timer
+    // is late by tens of microseconds, more than a whole slice at a small share) is paid back
+    // in full and the share holds; it is written off beyond longest_debt_ns of pauses.
     const double slice_credit = t.share * double(t.slice_ns);
-    const double lowest = waited ? 0 : -t.share * double(longest_pause_ns);
+    const double lowest = waited ? 0 : -t.share * double(longest_debt_ns);
     t.credit_ns =
         std::clamp(t.credit_ns + t.share * double(elapsed) - double(used), lowest, slice_credit);
     if (t.credit_ns >= 0) {
@@ -267,7 +271,7 @@ void pace_program_thread() {
         arm_throttle_timer(locked_retry_ns);
         return;
     }
-    sleep_until_ns(wall + int64_t(-t.credit_ns / t.share));
+    sleep_until_ns(wall + std::min(int64_t(-t.credit_ns / t.share), longest_pause_ns));
     t.resumed_wall_ns = clock_ns(CLOCK_MONOTONIC);
     t.last_cpu_ns = clock_ns(CLOCK_THREAD_CPUTIME_ID); // the pause's own cost is not the program's
     arm_throttle_timer(t.slice_ns);
