@@ -118,7 +118,7 @@ class demo61_run : public ::testing::Test {
 
     program_run play(const std::string &script, const std::string &environment = "") const {
         return run_headless(ZBK_BINARY_DIR "/examples/demo61", directory_, script,
-                            environment + " ZBK_CPU_SPEED=max ZBK_SPEAKER_LOG=1");
+                            environment + " ZBK_SPEAKER_LOG=1");
     }
 
     screen_picture picture(const std::string &name) const {
