@@ -30,9 +30,11 @@ struct console_state {
     uint8_t attribute = normal_attribute;
 };
 
+// Never destroyed: a front end may still read the transcript while the program's exit runs the
+// static destructors.
 console_state &console() {
-    static console_state state;
-    return state;
+    static auto *state = new console_state();
+    return *state;
 }
 
 // Typed input that a scan has not consumed yet; used by the program's thread only.

@@ -138,9 +138,11 @@ uint8_t vga_card::input_status(uint64_t count) {
     return status;
 }
 
+// Never destroyed: a front end may scan it out while the program's exit runs the static
+// destructors.
 vga_card &vga() {
-    static vga_card card;
-    return card;
+    static auto *card = new vga_card();
+    return *card;
 }
 
 uint8_t vga_port_read(uint16_t port) {
