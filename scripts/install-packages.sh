@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, by name, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
-          libbenchmark-dev console-setup-linux)
+          libbenchmark-dev console-setup-linux liballegro4-dev libavcodec-dev libavformat-dev
+          libavutil-dev netpbm python3-pil ffmpeg)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
