@@ -510,3 +510,6 @@ void zhaltpathx(int sprite);
 void zscriptpathy(int sprite, const char *text);
 void zrunpathy(int sprite);
 void zhaltpathy(int sprite);
+
+// Image files: palette files, PCX and BMP pictures.
+#include "zfiles.h"
