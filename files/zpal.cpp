@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zpal);
 
