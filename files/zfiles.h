@@ -23,3 +23,18 @@ int zstorepak(const char *filename, const block *b); // 0 written, 1 cannot crea
 void zreadpalfile(const char *filename, uint8_t *p);
 // Writes the 768 palette bytes as they are; nothing is reported, not even a failed create.
 void zwritepalfile(const char *filename, const uint8_t *p);
+
+// PCX pictures (.pcx): one 8-bit plane, each row run-length coded (a byte C0h-FFh repeats the
+// next byte its low six bits times), a 0Ch mark and 256 colours of 0-255 behind the last row.
+// Reads the picture into a new block and its colours, divided by 4, into the palette; null when
+// the file cannot be opened, is no 8-bit picture, ends early or the block cannot be allocated
+// (the palette is then unchanged).
+block *zfetchpcx(const char *filename, uint8_t *p);
+// Writes the block and the palette (components multiplied by 4): 0, or 1 when the file cannot be
+// created.
+int zstorepcx(const char *filename, const block *b, const uint8_t *p);
+// Decodes one row of `length` pixels from the stream; a run past the row's end is cut there.
+// False when the stream ends before the row is complete.
+bool zunpackpcxline(uint8_t *destination, FILE *stream, int length);
+// Codes one row of `length` pixels into the stream.
+void zpackpcxline(const uint8_t *row, FILE *stream, int length);

@@ -1,0 +1,72 @@
+// Checks shared by the picture-file tests: a block and palette that a toolkit reader gave,
+// against the picture an independent decoder made of the same file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "file_bytes.h"
+#include "reference_decoder.h"
+
+// The grey level that true-colour pictures become.
+inline int grey_of(int red, int green, int blue) {
+    return red * 30 / 100 + green * 59 / 100 + blue * 11 / 100;
+}
+
+// Compares pixel by pixel and colour by colour; stops at the first difference of each kind so
+// that a failing picture reports one pixel, not thousands.
+inline void expect_like_pillow(const block *b, const uint8_t *p,
+                               const reference::picture &expected) {
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->width, expected.width);
+    ASSERT_EQ(b->height, expected.height);
+    const size_t pixels = size_t(b->width) * size_t(b->height);
+    const uint8_t *ours = block_pixels(b);
+    for (size_t i = 0; i < pixels; ++i) {
+        int index = expected.values[i];
+        if (expected.mode == "1") index /= 255;
+        if (expected.mode == "RGB") {
+            const uint8_t *rgb = &expected.values[3 * i];
+            index = grey_of(rgb[0], rgb[1], rgb[2]);
+        }
+        if (ours[i] != index) {
+            ADD_FAILURE() << "pixel (" << i % b->width << ", " << i / b->width << ") is "
+                          << int(ours[i]) << ", the decoder gives " << index;
+            break;
+        }
+    }
+    // "P" carries the file's colours; "L" and "RGB" pictures show grey level i in entry i.
+    const size_t entries = expected.mode == "P" ? expected.palette.size() / 3 : 256;
+    for (size_t entry = 0; expected.mode != "1" && entry < entries; ++entry) {
+        for (size_t c = 0; c < 3; ++c) {
+            const int theirs = expected.mode == "P" ? expected.palette[3 * entry + c] : int(entry);
+            if (p[3 * entry + c] != theirs >> 2) {
+                ADD_FAILURE() << "palette entry " << entry << " component " << c << " is "
+                              << int(p[3 * entry + c]) << ", the decoder gives " << (theirs >> 2);
+                return;
+            }
+        }
+    }
+}
+
+// A file our writer made, as the netpbm converter reads it: each pixel's colour is the palette
+// entry of the block's pixel, multiplied by 4.
+inline void expect_netpbm_reads(const std::string &converter, const std::string &path,
+                                const block *b, const uint8_t *p) {
+    const std::optional<reference::rgb_picture> decoded = reference::netpbm_decode(converter, path);
+    ASSERT_TRUE(decoded) << converter << " refuses " << path;
+    ASSERT_EQ(decoded->width, b->width);
+    ASSERT_EQ(decoded->height, b->height);
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < size_t(b->width) * size_t(b->height); ++i) {
+        for (size_t c = 0; c < 3; ++c)
+            expected.push_back(uint8_t(p[3 * block_pixels(b)[i] + c] << 2));
+    }
+    EXPECT_EQ(decoded->rgb, expected);
+}
+
+// Skips the test when Pillow cannot be run.
+#define SKIP_WITHOUT_PILLOW()                                                                      \
+    if (!reference::pillow_available()) GTEST_SKIP() << "Pillow (python3-pil) is not installed"
