@@ -17,8 +17,10 @@ inline int grey_of(int red, int green, int blue) {
 
 // Compares pixel by pixel and colour by colour; stops at the first difference of each kind so
 // that a failing picture reports one pixel, not thousands.
-inline void expect_like_pillow(const block *b, const uint8_t *p,
-                               const reference::picture &expected) {
+// With compare_palette false only the pixels are compared (1-bit pictures are always black and
+// white, whatever their file's colours).
+inline void expect_like_pillow(const block *b, const uint8_t *p, const reference::picture &expected,
+                               bool compare_palette = true) {
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->width, expected.width);
     ASSERT_EQ(b->height, expected.height);
@@ -39,7 +41,7 @@ inline void expect_like_pillow(const block *b, const uint8_t *p,
     }
     // "P" carries the file's colours; "L" and "RGB" pictures show grey level i in entry i.
     const size_t entries = expected.mode == "P" ? expected.palette.size() / 3 : 256;
-    for (size_t entry = 0; expected.mode != "1" && entry < entries; ++entry) {
+    for (size_t entry = 0; compare_palette && expected.mode != "1" && entry < entries; ++entry) {
         for (size_t c = 0; c < 3; ++c) {
             const int theirs = expected.mode == "P" ? expected.palette[3 * entry + c] : int(entry);
             if (p[3 * entry + c] != theirs >> 2) {
