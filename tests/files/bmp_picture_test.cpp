@@ -2,7 +2,6 @@
 
 #include <array>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -275,50 +274,23 @@ const char *const refused_samples[] = {"allegro5-alexlogo.bmp",
                                        "pil-hopper_rle8_row_overflow.bmp",
                                        "pil-l2rgb_read.bmp"};
 
-class bmp_samples : public testing::Test {
+class bmp_samples : public sample_pictures {
   protected:
-    void SetUp() override {
-        virtual_pc::use_virtual_clock();
-        directory = reference::samples_directory("bmp");
-        if (directory.empty())
-            GTEST_SKIP() << "the sample files (../shared/samples/bmp) are absent";
-    }
-    std::string directory;
+    bmp_samples() : sample_pictures("bmp") {}
 };
 
 TEST_F(bmp_samples, covered_pictures_read_as_pillow_reads_them) {
     SKIP_WITHOUT_PILLOW();
-    for (const auto &[names, compare_palette] :
-         {std::pair{std::span<const char *const>(one_bit_samples), false},
-          std::pair{std::span<const char *const>(covered_samples), true}}) {
-        for (const char *name : names) {
-            SCOPED_TRACE(name);
-            const std::string path = directory + "/" + name;
-            const std::optional<reference::picture> expected = reference::pillow_decode(path);
-            ASSERT_TRUE(expected);
-            colours p{};
-            const owned_block read(zfetchbmp(path.c_str(), p.data()));
-            expect_like_pillow(read.get(), p.data(), *expected, compare_palette);
-        }
-    }
+    for (const char *name : one_bit_samples) expect_read_like_pillow(zfetchbmp, name, false);
+    for (const char *name : covered_samples) expect_read_like_pillow(zfetchbmp, name);
 }
 
 TEST_F(bmp_samples, malformed_and_other_kinds_are_refused) {
-    for (const char *name : refused_samples) {
-        colours p{};
-        EXPECT_EQ(zfetchbmp((directory + "/" + name).c_str(), p.data()), nullptr) << name;
-    }
+    for (const char *name : refused_samples) expect_refused(zfetchbmp, name);
 }
 
-// Every sample, whatever it holds, reads without a fault (the sanitizer build watches).
 TEST_F(bmp_samples, every_sample_reads_without_a_fault) {
-    for (const auto &entry : std::filesystem::directory_iterator(directory)) {
-        colours p{};
-        const owned_block read(zfetchbmp(entry.path().c_str(), p.data()));
-        if (read) {
-            EXPECT_GE(read->width, 0) << entry.path();
-        }
-    }
+    read_every_sample(zfetchbmp);
 }
 
 TEST(bmp_written, reads_back_the_same_in_pillow_and_bmptopnm) {
@@ -328,12 +300,8 @@ TEST(bmp_written, reads_back_the_same_in_pillow_and_bmptopnm) {
     const owned_block picture =
         painted_block(203, 37, [](int x, int y) { return (x * 7 + y * 13) % 256; });
     const colours p = ramp_colours();
-    const std::string path = scratch_path("written.bmp");
-    ASSERT_EQ(zstorebmp(path.c_str(), picture.get(), p.data()), 0);
-    const std::optional<reference::picture> decoded = reference::pillow_decode(path);
-    ASSERT_TRUE(decoded);
-    expect_like_pillow(picture.get(), p.data(), *decoded);
-    expect_netpbm_reads("bmptopnm", path, picture.get(), p.data());
+    expect_written_reads_back(zstorebmp, "bmptopnm", scratch_path("written.bmp"), picture.get(),
+                              p.data());
 }
 
 } // namespace

@@ -229,48 +229,22 @@ const char *const refused_samples[] = {"pil-01r_00.pcx",       "pil-ossfuzz-4836
                                        "pil-p_4_planes.pcx",   "pil-pcx_overrun.bin",
                                        "pil-pcx_overrun2.bin", "pil-pil184.pcx"};
 
-class pcx_samples : public testing::Test {
+class pcx_samples : public sample_pictures {
   protected:
-    void SetUp() override {
-        virtual_pc::use_virtual_clock();
-        directory = reference::samples_directory("pcx");
-        if (directory.empty())
-            GTEST_SKIP() << "the sample files (../shared/samples/pcx) are absent";
-    }
-    std::string directory;
+    pcx_samples() : sample_pictures("pcx") {}
 };
 
 TEST_F(pcx_samples, eight_bit_pictures_read_as_pillow_reads_them) {
     SKIP_WITHOUT_PILLOW();
-    for (const char *name : covered_samples) {
-        SCOPED_TRACE(name);
-        const std::string path = directory + "/" + name;
-        const std::optional<reference::picture> expected = reference::pillow_decode(path);
-        ASSERT_TRUE(expected);
-        ASSERT_EQ(expected->mode, "P");
-        colours p{};
-        const owned_block read(zfetchpcx(path.c_str(), p.data()));
-        expect_like_pillow(read.get(), p.data(), *expected);
-    }
+    for (const char *name : covered_samples) expect_read_like_pillow(zfetchpcx, name);
 }
 
 TEST_F(pcx_samples, malformed_and_other_kinds_are_refused) {
-    for (const char *name : refused_samples) {
-        colours p{};
-        EXPECT_EQ(zfetchpcx((directory + "/" + name).c_str(), p.data()), nullptr) << name;
-    }
+    for (const char *name : refused_samples) expect_refused(zfetchpcx, name);
 }
 
-// Every sample, whatever it holds, reads without a fault (the sanitizer build watches) and,
-// where the reader accepts it, gives a block of the size its header says.
 TEST_F(pcx_samples, every_sample_reads_without_a_fault) {
-    for (const auto &entry : std::filesystem::directory_iterator(directory)) {
-        colours p{};
-        const owned_block read(zfetchpcx(entry.path().c_str(), p.data()));
-        if (read) {
-            EXPECT_GT(read->width, 0) << entry.path();
-        }
-    }
+    read_every_sample(zfetchpcx);
 }
 
 TEST(pcx_written, reads_back_the_same_in_pillow_and_pcxtoppm) {
@@ -281,12 +255,8 @@ TEST(pcx_written, reads_back_the_same_in_pillow_and_pcxtoppm) {
     const owned_block picture = painted_block(
         203, 37, [](int x, int y) { return x < 90 ? 0xc0 + y % 64 : (x * 7 + y * 13) % 256; });
     const colours p = ramp_colours();
-    const std::string path = scratch_path("written.pcx");
-    ASSERT_EQ(zstorepcx(path.c_str(), picture.get(), p.data()), 0);
-    const std::optional<reference::picture> decoded = reference::pillow_decode(path);
-    ASSERT_TRUE(decoded);
-    expect_like_pillow(picture.get(), p.data(), *decoded);
-    expect_netpbm_reads("pcxtoppm", path, picture.get(), p.data());
+    expect_written_reads_back(zstorepcx, "pcxtoppm", scratch_path("written.pcx"), picture.get(),
+                              p.data());
 }
 
 } // namespace

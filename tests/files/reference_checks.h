@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "file_bytes.h"
+#include "machine.h"
 #include "reference_decoder.h"
 
 // The grey level that true-colour pictures become.
@@ -67,6 +70,63 @@ inline void expect_netpbm_reads(const std::string &converter, const std::string 
             expected.push_back(uint8_t(p[3 * block_pixels(b)[i] + c] << 2));
     }
     EXPECT_EQ(decoded->rgb, expected);
+}
+
+using picture_reader = block *(*)(const char *filename, uint8_t *p);
+using picture_writer = int (*)(const char *filename, const block *b, const uint8_t *p);
+
+// The public sample files of one format; the tests that read them skip where they are absent.
+class sample_pictures : public testing::Test {
+  protected:
+    explicit sample_pictures(const std::string &format_name) : format(format_name) {}
+    void SetUp() override {
+        virtual_pc::use_virtual_clock();
+        directory = reference::samples_directory(format);
+        if (directory.empty()) {
+            GTEST_SKIP() << "the sample files (../shared/samples/" << format << ") are absent";
+        }
+    }
+
+    void expect_read_like_pillow(picture_reader read, const char *name,
+                                 bool compare_palette = true) const {
+        SCOPED_TRACE(name);
+        const std::string path = directory + "/" + name;
+        const std::optional<reference::picture> expected = reference::pillow_decode(path);
+        ASSERT_TRUE(expected) << "Pillow refuses " << path;
+        std::vector<uint8_t> p(768);
+        const owned_block b(read(path.c_str(), p.data()));
+        expect_like_pillow(b.get(), p.data(), *expected, compare_palette);
+    }
+
+    void expect_refused(picture_reader read, const char *name) const {
+        std::vector<uint8_t> p(768);
+        const owned_block b(read((directory + "/" + name).c_str(), p.data()));
+        EXPECT_EQ(b, nullptr) << name;
+    }
+
+    // Every sample, whatever it holds, reads without a fault (the sanitizer build watches).
+    void read_every_sample(picture_reader read) const {
+        for (const auto &entry : std::filesystem::directory_iterator(directory)) {
+            std::vector<uint8_t> p(768);
+            const owned_block b(read(entry.path().c_str(), p.data()));
+            if (b) {
+                EXPECT_GE(b->width, 0) << entry.path();
+            }
+        }
+    }
+
+    std::string format;
+    std::string directory;
+};
+
+// Writes the picture and has Pillow and the netpbm converter read it back.
+inline void expect_written_reads_back(picture_writer write, const std::string &converter,
+                                      const std::string &path, const block *b, const uint8_t *p) {
+    ASSERT_EQ(write(path.c_str(), b, p), 0);
+    const std::optional<reference::picture> decoded = reference::pillow_decode(path);
+    ASSERT_TRUE(decoded) << "Pillow refuses " << path;
+    expect_like_pillow(b, p, *decoded);
+    expect_netpbm_reads(converter, path, b, p);
 }
 
 // Skips the test when Pillow cannot be run.
