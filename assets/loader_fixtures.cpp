@@ -100,19 +100,6 @@ void write_palette_fixture(const fs::path &path) {
     require(read_colours == colours, text(path) + " reads back changed");
 }
 
-// The pak fixture's picture as a PCX and a BMP picture, each with the master palette.
-template <typename Store, typename Fetch>
-void write_picture_fixture(const fs::path &path, Store store, Fetch fetch) {
-    const owned_block picture = pak_picture();
-    const palette_bytes colours = master_palette();
-    require(store(text(path).c_str(), picture.get(), colours.data()) == 0,
-            "cannot write " + text(path));
-    palette_bytes read_colours{};
-    const owned_block read(fetch(text(path).c_str(), read_colours.data()));
-    require(same_block(read.get(), picture.get()) && read_colours == colours,
-            text(path) + " reads back changed");
-}
-
 // Every member must come out of the library exactly as its plain file lies on disk.
 void require_library_serves(const fs::path &path, const std::vector<library_member> &members) {
     zuselibrary(text(path).c_str());
@@ -135,8 +122,9 @@ void write_loader_fixtures(const fs::path &fixture_dir) {
     write_block_fixture(fixture_dir / member_names[2]);
     write_little_font(fixture_dir);
     write_palette_fixture(fixture_dir / member_names[4]);
-    write_picture_fixture(fixture_dir / member_names[5], zstorepcx, zfetchpcx);
-    write_picture_fixture(fixture_dir / member_names[6], zstorebmp, zfetchbmp);
+    // The pak fixture's picture again, as a PCX and a BMP picture.
+    write_checked_picture(fixture_dir / member_names[5], pak_picture().get(), zstorepcx, zfetchpcx);
+    write_checked_picture(fixture_dir / member_names[6], pak_picture().get(), zstorebmp, zfetchbmp);
 
     std::vector<library_member> members;
     for (const char *name : member_names) {

@@ -120,6 +120,7 @@ void zgreybmp24(uint8_t *destination, const uint8_t *row, int width) {
 
 void zcopybmpline(uint8_t *pixels, const uint8_t *row, int y) {
     const size_t width = size_t(std::max(last_header.width, 0));
+    if (width == 0) return; // a picture 0 pixels wide may have no line buffer at all
     memcpy(pixels + size_t(y) * width, row, width);
 }
 

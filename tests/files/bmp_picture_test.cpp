@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         reading_case{"rows_from_the_data_offset",
                      bmp_file(1, 1, 8, 256, {0xee, 0xee, 0xee, 0xee, 9, 0, 0, 0}, 0, 54 + 1024 + 4),
                      block_of(1, 1, {9})},
-        reading_case{"empty_picture", bmp_file(0, 0, 8, 256, {}), block_of(0, 0, {})}),
+        reading_case{"empty_picture", bmp_file(0, 0, 8, 256, {}), block_of(0, 0, {})},
+        reading_case{"rows_without_columns", bmp_file(0, 3, 4, 16, {}), block_of(0, 3, {})}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(bmp_picture, colour_table_divided_by_four_into_the_palette) {
