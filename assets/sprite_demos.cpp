@@ -42,7 +42,7 @@ constexpr int brick_table_size = 31; // images 0-30
 constexpr int paddle_image = 1, ball_image = 2, brick_image = 3, logo_brick_image = 4;
 constexpr int paddle_body = 26, paddle_light = 27, ball_colour = 28;
 constexpr int first_brick_colour = 29;
-constexpr int red_bricks = 32, gold_bricks = 64;    // eight shades each, dark to light
+constexpr int red_bricks = 32, gold_bricks = 64; // eight shades each, dark to light
 constexpr int brick_width = 7, brick_height = 5; // the size of a brick's cell
 
 palette_bytes brick_game_palette() {

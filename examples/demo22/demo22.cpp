@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "frame.h"
+#include "sprite_demo.h"
 #include "zbk.h"
 
 namespace {
@@ -22,16 +23,6 @@ void print_introduction() {
     printf("\n\nPress any key to continue.\n");
 }
 
-// The pointer's position is the cursor image's top-left corner.
-void cursor_frame() {
-    zwipesprites();
-    spritetable[cursor].x = zptrx.load();
-    spritetable[cursor].y = zptry.load();
-    zawaitretrace();
-    zadvancesprites(1);
-    if (kbhit()) quit = 1;
-}
-
 } // namespace
 
 int main() {
@@ -40,11 +31,7 @@ int main() {
     wait_for_key();
 
     savedmode = int16_t(zreadvideomode());
-    zstartvga();
-    zfetchsprites(colours, "invader.spr", images, 0, 19);
-    zpushpalette(0, 255, colours);
-    zstartsprites(images);
-    zlastsprite = 2;
+    enter_sprite_graphics(colours, "invader.spr", images, 19, 2);
     zactivatesprite(cursor, 160, 100, 1);
     zactivatesprite(walker, 10, 100, 3);
     zscriptpathx(walker, "(1,300,0)(-1,300,0)R");
@@ -53,7 +40,7 @@ int main() {
     zrunframes(walker);
     zstartmouse();
 
-    do cursor_frame();
+    do quit = sprite_cursor_frame(cursor);
     while (!quit);
 
     getch();

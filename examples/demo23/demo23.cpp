@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "frame.h"
+#include "sprite_demo.h"
 #include "zbk.h"
 
 namespace {
@@ -25,25 +26,6 @@ void print_introduction() {
     printf("\n\nPress any key to continue.\n");
 }
 
-// Left half: colours 0-199 from top to bottom; right half: the same ramp from bottom to top.
-void draw_background() {
-    for (int i = 0; i <= 199; ++i) {
-        zpickcolor(uint8_t(i));
-        zstrokeline(0, i, 159, i);
-        zstrokeline(160, 199 - i, 319, 199 - i);
-    }
-}
-
-// The pointer's position is the cursor image's top-left corner.
-void cursor_frame() {
-    zwipesprites();
-    spritetable[cursor].x = zptrx.load();
-    spritetable[cursor].y = zptry.load();
-    zawaitretrace();
-    zadvancesprites(1);
-    if (kbhit()) quit = 1;
-}
-
 } // namespace
 
 int main() {
@@ -52,20 +34,14 @@ int main() {
     wait_for_key();
 
     savedmode = int16_t(zreadvideomode());
-    zstartvga();
-    zfetchsprites(colours, "mouse.spr", images, 0, 20);
-    zpushpalette(0, 255, colours);
-    zstartsprites(images);
-    zlastsprite = 1;
+    enter_sprite_graphics(colours, "mouse.spr", images, 20, 1);
     zstartmouse();
-    draw_background();
-    zcopyregion(0, 0, 319, 199, nullptr, 0, 0, zspritework);
-    zcopyregion(0, 0, 319, 199, nullptr, 0, 0, zspriteback);
+    draw_colour_ramps(zstrokeline);
     zactivatesprite(cursor, 160, 100, 1);
     zscriptframes(cursor, "(1,30)(2,30)(3,30)(4,30)(3,30)(2,30)R");
     zrunframes(cursor);
 
-    do cursor_frame();
+    do quit = sprite_cursor_frame(cursor);
     while (!quit);
 
     getch();

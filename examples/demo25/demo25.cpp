@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame.h"
+#include "sprite_demo.h"
 #include "zbk.h"
 
 namespace {
@@ -34,15 +35,6 @@ void print_introduction() {
     printf("Press Q to end the program. Any other key toggles the movement and\n");
     printf("animation status of the sprites.\n");
     printf("\n\nPress any key to continue.\n");
-}
-
-// Left half: colours 0-199 from top to bottom; right half: the same ramp from bottom to top.
-void draw_background() {
-    for (int i = 0; i <= 199; ++i) {
-        zpickcolor(uint8_t(i));
-        zquickline(0, i, 159, i);
-        zquickline(160, 199 - i, 319, 199 - i);
-    }
 }
 
 void start_scripts() {
@@ -92,15 +84,9 @@ int main() {
     wait_for_key();
 
     savedmode = int16_t(zreadvideomode());
-    zstartvga();
-    zfetchsprites(colours, "mouse.spr", images, 0, 99);
-    zpushpalette(0, 255, colours);
-    zstartsprites(images);
-    zlastsprite = 2;
+    enter_sprite_graphics(colours, "mouse.spr", images, 99, 2);
     zstartmouse();
-    draw_background();
-    zcopyregion(0, 0, 319, 199, nullptr, 0, 0, zspritework);
-    zcopyregion(0, 0, 319, 199, nullptr, 0, 0, zspriteback);
+    draw_colour_ramps(zquickline);
     start_scripts();
 
     do runtoggleframe();

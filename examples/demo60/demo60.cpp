@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "frame.h"
+#include "sprite_demo.h"
 #include "zbk.h"
 
 namespace {
@@ -36,8 +37,7 @@ int16_t knocked;
 
 void fill_brick_table() {
     for (int r = 0; r < brick_rows; ++r)
-        for (int c = 0; c < brick_columns; ++c)
-            bricks[r][c] = r == 0 || c == 0 ? 0 : brick_image;
+        for (int c = 0; c < brick_columns; ++c) bricks[r][c] = r == 0 || c == 0 ? 0 : brick_image;
     for (int r = 2; r <= 8; ++r)
         for (int c = 2; c <= 26; ++c)
             if (logo[r - 2][c - 2] == '#') bricks[r][c] = logo_image;
@@ -89,7 +89,8 @@ void draw_scene() {
     zstrokerect(49, 9, 271, 190);
     for (int c = 0; c < brick_columns; ++c)
         for (int r = 0; r < brick_rows; ++r)
-            if (bricks[r][c] != 0) zpasteblock(brick_left(c), brick_top(r), images[bricks[r][c]], 0);
+            if (bricks[r][c] != 0)
+                zpasteblock(brick_left(c), brick_top(r), images[bricks[r][c]], 0);
     zcopyregion(0, 0, 319, 199, zspritework, 0, 0, nullptr);
     zcopyregion(0, 0, 319, 199, zspritework, 0, 0, zspriteback);
     zselectscreen();
@@ -127,12 +128,18 @@ void bounce_off_paddle() {
     sound(900);
     dy = -sy;
     const int p = spritetable[paddle].x, b = spritetable[ball].x;
-    if (b > p + 21) dx = 4 * sx;
-    else if (b > p + 18) dx = 2 * sx;
-    else if (b > p + 12) dx = sx;
-    else if (b > p + 6) dx = -sx;
-    else if (b > p + 3) dx = -2 * sx;
-    else dx = -4 * sx;
+    if (b > p + 21)
+        dx = 4 * sx;
+    else if (b > p + 18)
+        dx = 2 * sx;
+    else if (b > p + 12)
+        dx = sx;
+    else if (b > p + 6)
+        dx = -sx;
+    else if (b > p + 3)
+        dx = -2 * sx;
+    else
+        dx = -4 * sx;
 }
 
 // Removes the brick whose cell holds the point at (ox, oy) from the ball's position, if any.
@@ -213,11 +220,7 @@ int main() {
     print_introduction();
     wait_for_key();
 
-    zstartvga();
-    zfetchsprites(colours, "break.spr", images, 0, 30);
-    zpushpalette(0, 255, colours);
-    zstartsprites(images);
-    zlastsprite = 2;
+    enter_sprite_graphics(colours, "break.spr", images, 30, 2);
     fill_brick_table();
     draw_scene();
     zactivatesprite(paddle, 160, 100, paddle_image);
