@@ -32,9 +32,8 @@ struct bmp_header {
 bmp_header last_header;
 
 bmp_header header_of(const uint8_t *bytes) {
-    return {int32_t(le32_at(bytes + 10)), int32_t(le32_at(bytes + 14)),
-            int32_t(le32_at(bytes + 18)), int32_t(le32_at(bytes + 22)),
-            bytes[28] | bytes[29] << 8,   le32_at(bytes + 30)};
+    return {int32_at(bytes + 10), int32_at(bytes + 14),  int32_at(bytes + 18),
+            int32_at(bytes + 22), uint16_at(bytes + 28), uint32_t(int32_at(bytes + 30))};
 }
 
 // The bytes one row of pixels takes in the file, rounded up to a multiple of 4.
@@ -141,14 +140,14 @@ int zstorebmp(const char *filename, const block *b, const uint8_t *p) {
     const size_t stride = row_size(width, 8);
     std::array<uint8_t, header_size> header{};
     header[0] = 'B', header[1] = 'M';
-    put_le32(&header[2], uint32_t(written_data_offset + stride * size_t(height)));
-    put_le32(&header[10], uint32_t(written_data_offset));
-    put_le32(&header[14], uint32_t(info_header_size));
-    put_le32(&header[18], uint32_t(int32_t(b->width)));
-    put_le32(&header[22], uint32_t(int32_t(b->height)));
-    put_le16(&header[26], 1);
-    put_le16(&header[28], 8);
-    put_le32(&header[34], uint32_t(width * height));
+    put_uint32(&header[2], uint32_t(written_data_offset + stride * size_t(height)));
+    put_uint32(&header[10], uint32_t(written_data_offset));
+    put_uint32(&header[14], uint32_t(info_header_size));
+    put_uint32(&header[18], uint32_t(int32_t(b->width)));
+    put_uint32(&header[22], uint32_t(int32_t(b->height)));
+    put_uint16(&header[26], 1);
+    put_uint16(&header[28], 8);
+    put_uint32(&header[34], uint32_t(width * height));
     fwrite(header.data(), 1, header.size(), file);
     std::array<uint8_t, 4 * colour_table_entries> table{};
     for (int i = 0; i < colour_table_entries; ++i) {

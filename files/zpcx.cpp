@@ -72,8 +72,8 @@ block *read_pcx(loader_input &in, uint8_t *p) {
     if (!in.read(header, sizeof header) || header[0] != manufacturer || header[3] != 8) {
         return nullptr;
     }
-    const int xmin = le16_at(header + 4), ymin = le16_at(header + 6);
-    const int xmax = le16_at(header + 8), ymax = le16_at(header + 10);
+    const int xmin = uint16_at(header + 4), ymin = uint16_at(header + 6);
+    const int xmax = uint16_at(header + 8), ymax = uint16_at(header + 10);
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
     // A block's sizes are int16.
     if (width < 1 || height < 1 || width > INT16_MAX || height > INT16_MAX) return nullptr;
@@ -149,9 +149,9 @@ int zstorepcx(const char *filename, const block *b, const uint8_t *p) {
     FILE *file = fopen(filename, "wb");
     if (!file) return 1;
     std::array<uint8_t, header_size> header = header_template;
-    put_le16(&header[8], b->width - 1);
-    put_le16(&header[10], b->height - 1);
-    put_le16(&header[66], b->width);
+    put_uint16(&header[8], b->width - 1);
+    put_uint16(&header[10], b->height - 1);
+    put_uint16(&header[66], b->width);
     fwrite(header.data(), 1, header.size(), file);
     const int width = std::max<int>(b->width, 0);
     for (int y = 0; y < b->height; ++y) {
