@@ -149,10 +149,28 @@ owned_block title_picture() {
     return picture;
 }
 
+// A row with more than 63 equal pixels of C0h or more: a value that always needs a run code, in
+// a run longer than one code covers.
+bool has_long_high_run(const block *picture) {
+    for (int y = 0; y < picture->height; ++y) {
+        const uint8_t *row = block_pixels(picture) + y * picture->width;
+        for (int x = 0, run = 1; x + 1 < picture->width; ++x) {
+            run = row[x] == row[x + 1] ? run + 1 : 1;
+            if (run > 63 && row[x] >= 0xc0) return true;
+        }
+    }
+    return false;
+}
+
+void write_demo_picture(const fs::path &path, const block *picture) {
+    require(has_long_high_run(picture), path.string() + " does not exercise the run coding");
+    write_checked_picture(path, picture, zstorepcx, zfetchpcx);
+}
+
 } // namespace
 
 void write_svga_pictures(const fs::path &data_dir) {
-    write_checked_picture(data_dir / "zbk1.pcx", first_picture().get(), zstorepcx, zfetchpcx);
-    write_checked_picture(data_dir / "zbk2.pcx", second_picture().get(), zstorepcx, zfetchpcx);
+    write_demo_picture(data_dir / "zbk1.pcx", first_picture().get());
+    write_demo_picture(data_dir / "zbk2.pcx", second_picture().get());
     write_checked_picture(data_dir / "veltrix.bmp", title_picture().get(), zstorebmp, zfetchbmp);
 }
