@@ -91,7 +91,7 @@ block *read_bmp(loader_input &in, uint8_t *p) {
     pixels[size_t(h.width) * size_t(h.height)] = 0; // the spare byte
     std::vector<uint8_t> line(size_t(h.width));
     for (int y = 0; y < h.height; ++y) {
-        const uint8_t *row = &data[size_t(h.data_offset) + size_t(y) * stride];
+        const uint8_t *row = data.data() + size_t(h.data_offset) + size_t(y) * stride;
         if (h.depth == 1) zexpandbmp1(line.data(), row, h.width);
         if (h.depth == 4) zexpandbmp4(line.data(), row, h.width);
         if (h.depth == 24) zgreybmp24(line.data(), row, h.width);
