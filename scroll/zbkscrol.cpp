@@ -86,10 +86,12 @@ void read_table(loader_input &in, int16_t *table) {
     memcpy(table, words, got & ~size_t(1));
 }
 
-void read_objects(loader_input &in, mapobject *objects) {
+// Records past the array's capacity (when it is known) are not stored.
+void read_objects(loader_input &in, mapobject *objects, int capacity) {
     uint8_t count[2];
     if (!in.read(count, sizeof count)) return;
-    for (int i = 0; i < int16_at(count); ++i) {
+    const int stored = capacity < 0 ? int16_at(count) : std::min<int>(int16_at(count), capacity);
+    for (int i = 0; i < stored; ++i) {
         mapobject record;
         if (!in.read(&record, sizeof record)) return;
         objects[i] = record;
@@ -129,8 +131,12 @@ const block *first_tile(block *const *tiles) {
     return nullptr;
 }
 
-const block *object_image(block *const *images, const mapobject &object) {
-    return images[static_cast<uint16_t>(object.image)];
+// The object's image; an image number the table does not hold (when its size is known) is a
+// missing image.
+const block *object_image(block *const *images, const mapobject &object, int image_count) {
+    const uint16_t number = static_cast<uint16_t>(object.image);
+    if (image_count >= 0 && number >= image_count) return nullptr;
+    return images[number];
 }
 
 // Makes a window's buffer the drawing target, clipped to the window (and to the buffer, which
@@ -196,7 +202,8 @@ void draw_tiles(int slot) {
 
 } // namespace
 
-int16_t *zfetchmap(int slot, const char *filename, int16_t *table, mapobject *objects) {
+int16_t *zfetchmap(int slot, const char *filename, int16_t *table, mapobject *objects,
+                   int object_capacity) {
     if (!zlibopenfile(filename)) return nullptr;
     loader_input in;
     int16_t columns = 0, rows = 0;
@@ -210,7 +217,7 @@ int16_t *zfetchmap(int slot, const char *filename, int16_t *table, mapobject *ob
     }
     if (!in.read(grid, bytes)) report_read_failed();
     read_table(in, table);
-    read_objects(in, objects);
+    read_objects(in, objects, object_capacity);
     fclose(zlibfile);
     // The slot takes the new size only together with its grid, so that a failed fetch never
     // leaves a size that the old grid does not have.
@@ -307,14 +314,15 @@ void zpanwindow(int slot, int dx, int dy) {
     if (zslotbuffer[slot] && has_tile_size(slot)) draw_tiles(slot);
 }
 
-void zpaintobjects(int slot, int first, int last, block *const *images, const mapobject *objects) {
+void zpaintobjects(int slot, int first, int last, block *const *images, const mapobject *objects,
+                   int image_count) {
     if (!zslotbuffer[slot]) return;
     const window_target target(slot);
     const int view_x = zslotworldx[slot], view_y = zslotworldy[slot];
     for (int i = as_int16(first); i <= as_int16(last); ++i) {
         const mapobject &object = objects[i];
         if (object.flags == 0) continue;
-        const block *image = object_image(images, object);
+        const block *image = object_image(images, object, image_count);
         if (!image) continue;
         const int x = object.x, y = object.y;
         if (x < view_x + zslotmaxx[slot] && y < view_y + zslotmaxy[slot] &&
@@ -328,8 +336,8 @@ int ztestobjecthit(int a, const mapobject *objects_a, block *const *images_a, in
     const mapobject &first = objects_a[as_int16(a)];
     const mapobject &second = objects_b[as_int16(b)];
     if ((first.flags & second.flags) == 0) return 0;
-    const block *first_image = object_image(images_a, first);
-    const block *second_image = object_image(images_b, second);
+    const block *first_image = object_image(images_a, first, zunknowncount);
+    const block *second_image = object_image(images_b, second, zunknowncount);
     if (!first_image || !second_image) return 0;
     const int ax = first.x, ay = first.y, bx = second.x, by = second.y;
     return ax - second_image->width <= bx && bx <= ax + first_image->width &&
