@@ -45,14 +45,6 @@ uint16_t grid_bytes(int16_t columns, int16_t rows) {
     return static_cast<uint16_t>(2 * columns * rows);
 }
 
-// Reads as much of `count` bytes as the loader's data still holds; gives the bytes read.
-size_t read_up_to(loader_input &in, void *bytes, size_t count) {
-    if (in.left <= 0) return 0;
-    const size_t got = fread(bytes, 1, std::min(count, static_cast<size_t>(in.left)), zlibfile);
-    in.left -= static_cast<long>(got);
-    return got;
-}
-
 [[noreturn]] void report_bad_header(int16_t magic) {
     const bool earlier = magic >= oldest_earlier_magic && magic <= newest_earlier_magic;
     zfatal(true, "Invalid map header: %i\n%s", magic,
@@ -69,7 +61,7 @@ size_t read_up_to(loader_input &in, void *bytes, size_t count) {
 // missing, negative or of more tiles than the 16-bit count holds is a grid the file cannot give.
 void read_map_header(loader_input &in, int16_t &columns, int16_t &rows) {
     uint8_t magic[2] = {};
-    read_up_to(in, magic, sizeof magic);
+    in.read_up_to(magic, sizeof magic);
     if (int16_at(magic) != map_magic) report_bad_header(int16_at(magic));
     uint8_t size[4];
     if (!in.read(size, sizeof size)) report_read_failed();
@@ -82,7 +74,7 @@ void read_map_header(loader_input &in, int16_t &columns, int16_t &rows) {
 // records it does not hold whole as they were.
 void read_table(loader_input &in, int16_t *table) {
     uint8_t words[2 * table_words];
-    const size_t got = read_up_to(in, words, sizeof words);
+    const size_t got = in.read_up_to(words, sizeof words);
     memcpy(table, words, got & ~size_t(1));
 }
 
