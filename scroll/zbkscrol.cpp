@@ -37,7 +37,8 @@ constexpr int16_t oldest_earlier_magic = 0x230C;
 constexpr int16_t newest_earlier_magic = 0x230E;
 constexpr int table_words = 256;
 constexpr int tile_numbers = 256;
-// The grid's byte count is a 16-bit field of the format.
+// The format stores no byte count for the grid: it is computed from the map size in 16 bits, so
+// a map holds fewer than 32768 tiles.
 constexpr long most_grid_tiles = 32767;
 
 // The grid's size in bytes as the format counts it: 16 bits, so it wraps at 32768 tiles.
