@@ -167,7 +167,7 @@ TEST(demo62_run, window_sizes_are_held_to_the_prompts_ranges) {
 // images, near the start where the first frame paints them: the game keeps to its own arrays,
 // plays and reports as usual.
 TEST(demo62_run, a_level_with_more_objects_and_images_than_the_game_holds_still_plays) {
-    const run_directory directory;
+    const run_directory directory("demo62");
     const fs::path level = directory.path() / "mun.zmp";
     std::string bytes = file_text(level);
     const auto word_at = [&](size_t at) {
