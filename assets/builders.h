@@ -15,6 +15,11 @@ void write_invader_files(const std::filesystem::path &data_dir);
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);
 
+// zbk.fli and zbk.flc, the animation player's animations, and the player tests' fixtures: more
+// animations, each with the frames it must show, and files the player must refuse or stop at.
+void write_animation_files(const std::filesystem::path &data_dir,
+                           const std::filesystem::path &fixture_dir);
+
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
 // file and the little font, each as a plain file and all four in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);

@@ -1,0 +1,512 @@
+// FLI and FLC animations: opening, the frame loop from disk or from memory with the ring frame,
+// and the chunk decoders that turn one frame's chunks into pixels and DAC colours.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "zbk.h"
+
+ZBK_MODULE(zbkflic);
+
+flicheader zflicheader = {};
+uint8_t *zflicdest = nullptr;
+
+namespace {
+
+constexpr uint16_t fli_magic = 0xAF11, flc_magic = 0xAF12;
+constexpr uint16_t frame_magic = 0xF1FA, prefix_frame_magic = 0xF100;
+constexpr int fli_speed_factor = 14; // 1/70 s in milliseconds, as the format's players round it
+constexpr int memory_play_mode = 1;
+
+enum status {
+    played = 0,
+    cannot_open = 1,
+    too_large = 2,
+    not_an_animation = 3,
+    bad_frame = 4,
+    unknown_chunk = 5,
+    last_frame = 6
+};
+
+// The open animation: its stream and where its data ends (a library entry ends before the
+// library does), tracked so that no read goes past it.
+FILE *stream = nullptr;
+long position = 0;
+long data_end = 0;
+long frame2_position = 0;
+
+int playmode = 0;
+int paletteflag = 0;
+uint8_t *recorded_target = nullptr;
+int frame_counter = 0;
+
+// Memory mode: every frame as its 16-byte header and the data that the file held for it.
+struct stored_frame {
+    uint8_t *bytes;
+    size_t data_size;
+};
+stored_frame *frame_table = nullptr;
+int table_entries = 0;
+int frames_loaded = 0;
+int ring_index = 0;
+
+// The frame being played and the read position in its data; a frame from disk owns its data.
+flicframeheader frame = {};
+const uint8_t *frame_data = nullptr;
+size_t frame_size = 0;
+size_t read_at = 0;
+uint8_t *disk_frame = nullptr;
+flicchunkheader chunk = {};
+
+// The rows the last image chunk changed.
+int16_t first_changed_row = 0;
+int16_t last_changed_row = 0;
+int changed = 0;
+
+size_t read_stream(void *into, size_t count) {
+    const size_t left = position < data_end ? size_t(data_end - position) : 0;
+    const size_t got = fread(into, 1, std::min(count, left), stream);
+    position += long(got);
+    return got;
+}
+
+size_t frame_data_bytes(const flicframeheader &header) {
+    const size_t declared = header.size > sizeof header ? header.size - sizeof header : 0;
+    const size_t left = position < data_end ? size_t(data_end - position) : 0;
+    return std::min(declared, left);
+}
+
+// Reading the frame's data: every read is checked against what is left of it first.
+bool holds(size_t count) {
+    return count <= frame_size - read_at;
+}
+uint8_t next_byte() {
+    return frame_data[read_at++];
+}
+uint16_t next_word() {
+    const uint16_t value = uint16_t(frame_data[read_at] | frame_data[read_at + 1] << 8);
+    read_at += 2;
+    return value;
+}
+void to_end_of_data() {
+    read_at = frame_size;
+}
+
+void record_rows(int first, int last) {
+    first_changed_row = int16_t(first);
+    last_changed_row = int16_t(last);
+    changed = 1;
+}
+
+// The destination as rows of ztargetwidth bytes; pixels outside it are dropped.
+struct canvas {
+    uint8_t *base = nullptr;
+    int pitch = 0;
+    int rows = 0;
+
+    // The columns of [x, x + count) on row y that lie inside, as [*start, *start + *length).
+    bool clip(long x, long y, long count, int *start, int *length) const {
+        if (y < 0 || y >= rows || count <= 0) return false;
+        const long from = std::max(x, 0L), to = std::min(x + count, long(pitch));
+        if (to <= from) return false;
+        *start = int(from);
+        *length = int(to - from);
+        return true;
+    }
+    uint8_t *row(long y) const { return base + y * pitch; }
+
+    void fill(long x, long y, long count, uint8_t value) const {
+        int start, length;
+        if (clip(x, y, count, &start, &length)) memset(row(y) + start, value, size_t(length));
+    }
+    void copy(long x, long y, const uint8_t *from, long count) const {
+        int start, length;
+        if (clip(x, y, count, &start, &length))
+            memcpy(row(y) + start, from + (start - x), size_t(length));
+    }
+    // count copies of the two bytes low, high from column x on.
+    void repeat_word(long x, long y, long count, uint8_t low, uint8_t high) const {
+        int start, length;
+        if (!clip(x, y, 2 * count, &start, &length)) return;
+        uint8_t *line = row(y);
+        if (start == x && length == 2 * count) {
+            const uint8_t word[2] = {low, high};
+            for (long i = 0; i < count; ++i) memcpy(line + x + 2 * i, word, 2);
+            return;
+        }
+        for (int i = start; i < start + length; ++i) line[i] = (i - x) % 2 ? high : low;
+    }
+};
+
+// The destination is the drawing target's own pixels, or a block by its address whose pixels
+// follow its size words; such a block gets only as many whole rows as its pixels hold.
+canvas destination() {
+    canvas c;
+    if (!zflicdest || ztargetwidth <= 0 || ztargetheight <= 0) return c;
+    c.pitch = ztargetwidth;
+    c.rows = ztargetheight;
+    if (zflicdest == recorded_target) {
+        c.base = zflicdest;
+        return c;
+    }
+    const block *b = reinterpret_cast<const block *>(zflicdest);
+    c.base = zflicdest + 4;
+    const long pixels = long(std::max<int16_t>(b->width, 0)) * std::max<int16_t>(b->height, 0);
+    c.rows = int(std::min<long>(c.rows, pixels / c.pitch));
+    return c;
+}
+
+// Colour packets into a working palette, each packet's entries sent to the DAC when the palette
+// flag is set; entries beyond 255 are dropped.
+void colour_packets(bool components_0_to_255) {
+    if (!holds(2)) return to_end_of_data();
+    palette working;
+    int index = 0;
+    for (int packets = next_word(); packets > 0; --packets) {
+        if (!holds(2)) return to_end_of_data();
+        index += next_byte();
+        const int stated = next_byte();
+        const int count = stated ? stated : 256;
+        if (!holds(size_t(3 * count))) return to_end_of_data();
+        const uint8_t *colours = frame_data + read_at;
+        read_at += size_t(3 * count);
+        const int last = std::min(index + count, 256) - 1;
+        for (int i = index; i <= last; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t component = colours[3 * (i - index) + c];
+                working[3 * i + c] = components_0_to_255 ? component / 4 : component;
+            }
+        }
+        if (paletteflag && index <= last) zpushpalette(uint8_t(index), uint8_t(last), working);
+        index += count;
+    }
+}
+
+// Copies up to count bytes of the data to (x, y); false when the data ends first.
+bool copy_from_data(const canvas &c, long x, long y, long count) {
+    const long take = std::min<long>(count, long(frame_size - read_at));
+    c.copy(x, y, frame_data + read_at, take);
+    read_at += size_t(take);
+    return take == count;
+}
+
+// One line of byte-run packets; false when the data ends inside it.
+bool byte_run_line(const canvas &c, long y) {
+    if (!holds(1)) return false;
+    long x = 0;
+    for (int packets = next_byte(); packets > 0; --packets) {
+        if (!holds(1)) return false;
+        const int size = int8_t(next_byte());
+        if (size > 0) {
+            if (!holds(1)) return false;
+            c.fill(x, y, size, next_byte());
+        } else if (!copy_from_data(c, x, y, -size)) {
+            return false;
+        }
+        x += std::abs(size);
+    }
+    return true;
+}
+
+// One line of byte-delta packets; false when the data ends inside it.
+bool byte_delta_line(const canvas &c, long y) {
+    if (!holds(1)) return false;
+    long x = 0;
+    for (int packets = next_byte(); packets > 0; --packets) {
+        if (!holds(2)) return false;
+        x += next_byte();
+        const int size = int8_t(next_byte());
+        if (size > 0) {
+            if (!copy_from_data(c, x, y, size)) return false;
+        } else {
+            if (!holds(1)) return false;
+            c.fill(x, y, -size, next_byte());
+        }
+        x += std::abs(size);
+    }
+    return true;
+}
+
+// The packets of one word-delta line; false when the data ends inside them.
+bool word_delta_line(const canvas &c, long y, int packets) {
+    long x = 0;
+    for (; packets > 0; --packets) {
+        if (!holds(2)) return false;
+        x += next_byte();
+        const int count = int8_t(next_byte());
+        if (count >= 0) {
+            if (!copy_from_data(c, x, y, 2L * count)) return false;
+        } else {
+            if (!holds(2)) return false;
+            const uint8_t low = next_byte(), high = next_byte();
+            c.repeat_word(x, y, -count, low, high);
+        }
+        x += 2L * std::abs(count);
+    }
+    return true;
+}
+
+// What one frame's chunks do, in order: 0, or 5 at a chunk that no decoder handles.
+int play_chunks() {
+    if (frame.magic == prefix_frame_magic) {
+        zskipframe();
+        return played;
+    }
+    for (unsigned n = 0; n < frame.chunks; ++n) {
+        zreadchunkheader();
+        switch (chunk.type) {
+        case 4:
+            zflicpalette256();
+            break;
+        case 7:
+            zflicdeltaword();
+            break;
+        case 11:
+            zflicpalette64();
+            break;
+        case 12:
+            zflicdeltabyte();
+            break;
+        case 13:
+            zflicblack();
+            break;
+        case 15:
+            zflicbyterun();
+            break;
+        case 16:
+            zflicrawcopy();
+            break;
+        case 18:
+            zskipchunk();
+            break;
+        default:
+            return unknown_chunk;
+        }
+    }
+    return played;
+}
+
+void release_disk_frame() {
+    free(disk_frame);
+    disk_frame = nullptr;
+    frame_data = nullptr;
+    frame_size = read_at = 0;
+}
+
+// Reads the next frame from the stream: its header, then the data the file holds for it.
+int read_disk_frame() {
+    if (zreadframeheader() != 0) return bad_frame;
+    const size_t size = frame_data_bytes(frame);
+    disk_frame = static_cast<uint8_t *>(malloc(size ? size : 1));
+    if (!disk_frame) return bad_frame;
+    frame_data = disk_frame;
+    frame_size = read_stream(disk_frame, size);
+    read_at = 0;
+    return played;
+}
+
+} // namespace
+
+int zaccessflicfile(const char *filename) {
+    if (!zlibopenfile(filename)) return cannot_open;
+    // The animation keeps this stream until it is closed, so it takes it from the loaders' one.
+    stream = zlibfile;
+    position = ftell(stream);
+    data_end = position + zlibdatalength();
+    zlibfile = nullptr;
+    return played;
+}
+
+int zreadflicheader() {
+    zflicheader = {};
+    read_stream(&zflicheader, sizeof zflicheader);
+    if (zflicheader.magic != fli_magic && zflicheader.magic != flc_magic) return not_an_animation;
+    if (zflicheader.magic == fli_magic)
+        zflicheader.speed = uint16_t(zflicheader.speed * fli_speed_factor);
+    return played;
+}
+
+int zreadframeheader() {
+    frame = {};
+    read_stream(&frame, sizeof frame);
+    return frame.magic == frame_magic || frame.magic == prefix_frame_magic ? played : bad_frame;
+}
+
+void zreadchunkheader() {
+    chunk = {};
+    if (!holds(sizeof chunk)) return to_end_of_data();
+    memcpy(&chunk, frame_data + read_at, sizeof chunk);
+    read_at += sizeof chunk;
+}
+
+void zskipframe() {
+    const size_t declared = frame.size > sizeof frame ? frame.size - sizeof frame : 0;
+    read_at += std::min(declared, frame_size - read_at);
+}
+
+void zskipchunk() {
+    const size_t declared = chunk.size > sizeof chunk ? chunk.size - sizeof chunk : 0;
+    read_at += std::min(declared, frame_size - read_at);
+}
+
+void zloadflicframes() {
+    frames_loaded = ring_index = frame_counter = 0;
+    for (int n = 0; n < table_entries; ++n) {
+        flicframeheader header = {};
+        if (read_stream(&header, sizeof header) != sizeof header) return;
+        const size_t size = frame_data_bytes(header);
+        uint8_t *bytes = static_cast<uint8_t *>(malloc(sizeof header + size));
+        if (!bytes) return;
+        memcpy(bytes, &header, sizeof header);
+        const size_t got = read_stream(bytes + sizeof header, size);
+        frame_table[n] = {bytes, got};
+        ++frames_loaded;
+        if (got < size) return; // the file ended inside this frame
+    }
+}
+
+void znextmemframe() {
+    frame = {};
+    frame_data = nullptr;
+    frame_size = read_at = 0;
+    if (ring_index >= frames_loaded) return;
+    const stored_frame &stored = frame_table[ring_index];
+    memcpy(&frame, stored.bytes, sizeof frame);
+    frame_data = stored.bytes + sizeof frame;
+    frame_size = stored.data_size;
+    ring_index = ring_index + 1 < frames_loaded ? ring_index + 1 : 1;
+}
+
+int zbeginflic(const char *filename, int mode, int flag) {
+    zendflic();
+    if (zaccessflicfile(filename) != 0) return cannot_open;
+    if (const int header = zreadflicheader(); header != 0) return header;
+    if (zflicheader.width > ztargetwidth || zflicheader.height > ztargetheight) return too_large;
+    recorded_target = ztargetbits;
+    playmode = mode;
+    paletteflag = flag;
+    frame2_position = position; // only an animation without a second frame goes back here
+    if (playmode == memory_play_mode) {
+        table_entries = std::max(zflicheader.frames + 1, 0);
+        // One entry more, so that an animation of no frames still gets a table.
+        frame_table =
+            static_cast<stored_frame *>(calloc(size_t(table_entries) + 1, sizeof *frame_table));
+        if (!frame_table) table_entries = 0;
+        zloadflicframes();
+    }
+    frame_counter = 0;
+    return played;
+}
+
+int zplayflicframe() {
+    if (!stream) return bad_frame;
+    const bool from_memory = playmode == memory_play_mode;
+    ++frame_counter;
+    if (!from_memory && frame_counter == 2) frame2_position = position;
+    if (frame_counter > zflicheader.frames + 1) {
+        frame_counter = 2;
+        if (from_memory) {
+            ring_index = 1;
+        } else {
+            fseek(stream, frame2_position, SEEK_SET);
+            position = frame2_position;
+        }
+    }
+    if (from_memory) {
+        znextmemframe();
+        if (!frame_data) return bad_frame;
+    } else if (read_disk_frame() != played) {
+        release_disk_frame();
+        return bad_frame;
+    }
+    const int result = play_chunks();
+    if (!from_memory) release_disk_frame();
+    if (result != played) return result;
+    return frame_counter == zflicheader.frames ? last_frame : played;
+}
+
+void zendflic() {
+    if (stream) fclose(stream);
+    stream = nullptr;
+    release_disk_frame();
+    for (int n = 0; n < frames_loaded; ++n) free(frame_table[n].bytes);
+    free(frame_table);
+    frame_table = nullptr;
+    table_entries = frames_loaded = ring_index = 0;
+}
+
+void zshowflicchanges() {
+    if (!changed || !zflicdest || zflicdest == recorded_target) return;
+    const block *b = reinterpret_cast<const block *>(zflicdest);
+    // Never past the block: its own width and height bound the rectangle read from it.
+    const int width = std::min<int>(ztargetwidth, b->width);
+    const int first = std::max<int>(first_changed_row, 0);
+    const int last = std::min<int>(last_changed_row, b->height - 1);
+    if (width <= 0 || last < first) return;
+    zcopyregion(0, first, width - 1, last, b, 0, first, nullptr);
+}
+
+void zflicpalette256() {
+    colour_packets(true);
+}
+
+void zflicpalette64() {
+    colour_packets(false);
+}
+
+void zflicdeltaword() {
+    if (!holds(2)) return to_end_of_data();
+    const canvas c = destination();
+    const int lines = next_word();
+    long y = 0, first = 0, last = 0;
+    int pending = -1; // the last pixel's value, once an opcode gave one
+    for (int decoded = 0; decoded < lines;) {
+        if (!holds(2)) break;
+        const int16_t opcode = int16_t(next_word());
+        const int kind = uint16_t(opcode) >> 14;
+        if (kind == 3) {
+            y -= opcode;
+        } else if (kind == 2) {
+            pending = opcode & 0xFF;
+        } else if (kind == 0) {
+            const bool whole = word_delta_line(c, y, opcode);
+            if (pending >= 0) c.fill(zflicheader.width - 1, y, 1, uint8_t(pending));
+            pending = -1;
+            if (decoded++ == 0) first = y;
+            last = y++;
+            if (!whole) break;
+        }
+    }
+    record_rows(int(first), int(last));
+}
+
+void zflicdeltabyte() {
+    if (!holds(4)) return to_end_of_data();
+    const canvas c = destination();
+    const int first = next_word(), lines = next_word();
+    for (int y = first; y < first + lines; ++y)
+        if (!byte_delta_line(c, y)) break;
+    record_rows(first, first + lines - 1);
+}
+
+void zflicblack() {
+    const canvas c = destination();
+    if (c.base) memset(c.base, 0, size_t(c.pitch) * size_t(c.rows));
+    record_rows(0, ztargetheight - 1);
+}
+
+void zflicbyterun() {
+    const canvas c = destination();
+    for (int y = 0; y < zflicheader.height; ++y)
+        if (!byte_run_line(c, y)) break;
+    record_rows(0, ztargetheight - 1);
+}
+
+void zflicrawcopy() {
+    const canvas c = destination();
+    const int width = std::max<int16_t>(zflicheader.width, 0);
+    for (int y = 0; y < zflicheader.height; ++y)
+        if (!copy_from_data(c, 0, y, width)) break;
+    record_rows(0, zflicheader.height - 1);
+}
