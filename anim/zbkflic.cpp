@@ -247,6 +247,16 @@ bool word_delta_line(const canvas &c, long y, int packets) {
     return true;
 }
 
+// The decoder of each chunk type that the player handles.
+struct chunk_decoder {
+    uint16_t type;
+    void (*decode)();
+};
+constexpr chunk_decoder chunk_decoders[] = {
+    {4, zflicpalette256}, {7, zflicdeltaword}, {11, zflicpalette64}, {12, zflicdeltabyte},
+    {13, zflicblack},     {15, zflicbyterun},  {16, zflicrawcopy},   {18, zskipchunk},
+};
+
 // What one frame's chunks do, in order: 0, or 5 at a chunk that no decoder handles.
 int play_chunks() {
     if (frame.magic == prefix_frame_magic) {
@@ -254,35 +264,17 @@ int play_chunks() {
         return played;
     }
     for (unsigned n = 0; n < frame.chunks; ++n) {
+        const size_t chunk_start = read_at;
         zreadchunkheader();
-        switch (chunk.type) {
-        case 4:
-            zflicpalette256();
-            break;
-        case 7:
-            zflicdeltaword();
-            break;
-        case 11:
-            zflicpalette64();
-            break;
-        case 12:
-            zflicdeltabyte();
-            break;
-        case 13:
-            zflicblack();
-            break;
-        case 15:
-            zflicbyterun();
-            break;
-        case 16:
-            zflicrawcopy();
-            break;
-        case 18:
-            zskipchunk();
-            break;
-        default:
-            return unknown_chunk;
-        }
+        const auto decoder =
+            std::find_if(std::begin(chunk_decoders), std::end(chunk_decoders),
+                         [](const chunk_decoder &d) { return d.type == chunk.type; });
+        if (decoder == std::end(chunk_decoders)) return unknown_chunk;
+        decoder->decode();
+        // Files pad chunks (to an even size, say): the next chunk starts where this one's size
+        // says, when that lies inside the frame and not before what its decoder read.
+        if (chunk.size <= frame_size - chunk_start && chunk_start + chunk.size > read_at)
+            read_at = chunk_start + chunk.size;
     }
     return played;
 }

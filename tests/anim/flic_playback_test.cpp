@@ -430,6 +430,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const uint8_t *p) {
                        EXPECT_EQ(row_of(p, 0, 0, 3), (std::vector<uint8_t>{5, 6, 0}));
                    }},
+        chunk_case{"a_padded_chunk_is_left_by_its_size",
+                   flic_file(fli, 1, 2, 1, 5)
+                       .frame({{11, file_bytes{}.word(1).raw({0, 1, 1, 2, 3, 0x0A})},
+                               {16, file_bytes{}.raw({3, 4})}}),
+                   {6},
+                   [](const uint8_t *p) {
+                       EXPECT_EQ(dac_entry(0), (rgb{1, 2, 3}));
+                       EXPECT_EQ(row_of(p, 0, 0, 3), (std::vector<uint8_t>{3, 4, 0}));
+                   }},
         // Malformed: what lies outside the screen or past the data is dropped or not read.
         chunk_case{"a_byte_run_past_the_right_edge_is_dropped",
                    flic_file(fli, 1, 320, 2, 5)
