@@ -77,20 +77,28 @@ size_t frame_data_bytes(const flicframeheader &header) {
     return std::min(declared, left);
 }
 
-// Reading the frame's data: every read is checked against what is left of it first.
-bool holds(size_t count) {
-    return count <= frame_size - read_at;
+// Reading the frame's data from the read position: every read is checked against what is left
+// first. A decoder works on a copy of its own, which the compiler keeps in registers, and puts
+// the position back when it is done.
+struct cursor {
+    const uint8_t *next;
+    const uint8_t *end;
+
+    size_t left() const { return size_t(end - next); }
+    bool holds(size_t count) const { return count <= left(); }
+    uint8_t byte() { return *next++; }
+    uint16_t word() {
+        const uint16_t value = uint16_t(next[0] | next[1] << 8);
+        next += 2;
+        return value;
+    }
+};
+
+cursor take_cursor() {
+    return {frame_data + read_at, frame_data + frame_size};
 }
-uint8_t next_byte() {
-    return frame_data[read_at++];
-}
-uint16_t next_word() {
-    const uint16_t value = uint16_t(frame_data[read_at] | frame_data[read_at + 1] << 8);
-    read_at += 2;
-    return value;
-}
-void to_end_of_data() {
-    read_at = frame_size;
+void put_cursor(const cursor &in) {
+    read_at = size_t(in.next - frame_data);
 }
 
 void record_rows(int first, int last) {
@@ -106,28 +114,28 @@ struct canvas {
     int rows = 0;
 
     // The columns of [x, x + count) on row y that lie inside, as [*start, *start + *length).
-    bool clip(long x, long y, long count, int *start, int *length) const {
+    bool clip(long x, long y, long count, long *start, long *length) const {
         if (y < 0 || y >= rows || count <= 0) return false;
         const long from = std::max(x, 0L), to = std::min(x + count, long(pitch));
         if (to <= from) return false;
-        *start = int(from);
-        *length = int(to - from);
+        *start = from;
+        *length = to - from;
         return true;
     }
     uint8_t *row(long y) const { return base + y * pitch; }
 
     void fill(long x, long y, long count, uint8_t value) const {
-        int start, length;
+        long start, length;
         if (clip(x, y, count, &start, &length)) memset(row(y) + start, value, size_t(length));
     }
     void copy(long x, long y, const uint8_t *from, long count) const {
-        int start, length;
+        long start, length;
         if (clip(x, y, count, &start, &length))
             memcpy(row(y) + start, from + (start - x), size_t(length));
     }
     // count copies of the two bytes low, high from column x on.
     void repeat_word(long x, long y, long count, uint8_t low, uint8_t high) const {
-        int start, length;
+        long start, length;
         if (!clip(x, y, 2 * count, &start, &length)) return;
         uint8_t *line = row(y);
         if (start == x && length == 2 * count) {
@@ -135,7 +143,7 @@ struct canvas {
             for (long i = 0; i < count; ++i) memcpy(line + x + 2 * i, word, 2);
             return;
         }
-        for (int i = start; i < start + length; ++i) line[i] = (i - x) % 2 ? high : low;
+        for (long i = start; i < start + length; ++i) line[i] = (i - x) % 2 ? high : low;
     }
 };
 
@@ -159,18 +167,18 @@ canvas destination() {
 
 // Colour packets into a working palette, each packet's entries sent to the DAC when the palette
 // flag is set; entries beyond 255 are dropped.
-void colour_packets(bool components_0_to_255) {
-    if (!holds(2)) return to_end_of_data();
+void colour_packets(cursor &in, bool components_0_to_255) {
+    if (!in.holds(2)) return void(in.next = in.end);
     palette working;
     int index = 0;
-    for (int packets = next_word(); packets > 0; --packets) {
-        if (!holds(2)) return to_end_of_data();
-        index += next_byte();
-        const int stated = next_byte();
+    for (int packets = in.word(); packets > 0; --packets) {
+        if (!in.holds(2)) return void(in.next = in.end);
+        index += in.byte();
+        const int stated = in.byte();
         const int count = stated ? stated : 256;
-        if (!holds(size_t(3 * count))) return to_end_of_data();
-        const uint8_t *colours = frame_data + read_at;
-        read_at += size_t(3 * count);
+        if (!in.holds(size_t(3 * count))) return void(in.next = in.end);
+        const uint8_t *colours = in.next;
+        in.next += 3 * count;
         const int last = std::min(index + count, 256) - 1;
         for (int i = index; i <= last; ++i) {
             for (int c = 0; c < 3; ++c) {
@@ -183,25 +191,27 @@ void colour_packets(bool components_0_to_255) {
     }
 }
 
-// Copies up to count bytes of the data to (x, y); false when the data ends first.
-bool copy_from_data(const canvas &c, long x, long y, long count) {
-    const long take = std::min<long>(count, long(frame_size - read_at));
-    c.copy(x, y, frame_data + read_at, take);
-    read_at += size_t(take);
+// Copies up to count bytes of the data to (x, y); false when the data ends first. The line
+// decoders are inlined into their chunk's loop, so that the cursor stays in registers.
+[[gnu::always_inline]] inline bool copy_from_data(cursor &in, const canvas &c, long x, long y,
+                                                  long count) {
+    const long take = std::min<long>(count, long(in.left()));
+    c.copy(x, y, in.next, take);
+    in.next += take;
     return take == count;
 }
 
 // One line of byte-run packets; false when the data ends inside it.
-bool byte_run_line(const canvas &c, long y) {
-    if (!holds(1)) return false;
+[[gnu::always_inline]] inline bool byte_run_line(cursor &in, const canvas &c, long y) {
+    if (!in.holds(1)) return false;
     long x = 0;
-    for (int packets = next_byte(); packets > 0; --packets) {
-        if (!holds(1)) return false;
-        const int size = int8_t(next_byte());
+    for (int packets = in.byte(); packets > 0; --packets) {
+        if (!in.holds(1)) return false;
+        const int size = int8_t(in.byte());
         if (size > 0) {
-            if (!holds(1)) return false;
-            c.fill(x, y, size, next_byte());
-        } else if (!copy_from_data(c, x, y, -size)) {
+            if (!in.holds(1)) return false;
+            c.fill(x, y, size, in.byte());
+        } else if (!copy_from_data(in, c, x, y, -size)) {
             return false;
         }
         x += std::abs(size);
@@ -210,18 +220,18 @@ bool byte_run_line(const canvas &c, long y) {
 }
 
 // One line of byte-delta packets; false when the data ends inside it.
-bool byte_delta_line(const canvas &c, long y) {
-    if (!holds(1)) return false;
+[[gnu::always_inline]] inline bool byte_delta_line(cursor &in, const canvas &c, long y) {
+    if (!in.holds(1)) return false;
     long x = 0;
-    for (int packets = next_byte(); packets > 0; --packets) {
-        if (!holds(2)) return false;
-        x += next_byte();
-        const int size = int8_t(next_byte());
+    for (int packets = in.byte(); packets > 0; --packets) {
+        if (!in.holds(2)) return false;
+        x += in.byte();
+        const int size = int8_t(in.byte());
         if (size > 0) {
-            if (!copy_from_data(c, x, y, size)) return false;
+            if (!copy_from_data(in, c, x, y, size)) return false;
         } else {
-            if (!holds(1)) return false;
-            c.fill(x, y, -size, next_byte());
+            if (!in.holds(1)) return false;
+            c.fill(x, y, -size, in.byte());
         }
         x += std::abs(size);
     }
@@ -229,17 +239,18 @@ bool byte_delta_line(const canvas &c, long y) {
 }
 
 // The packets of one word-delta line; false when the data ends inside them.
-bool word_delta_line(const canvas &c, long y, int packets) {
+[[gnu::always_inline]] inline bool word_delta_line(cursor &in, const canvas &c, long y,
+                                                   int packets) {
     long x = 0;
     for (; packets > 0; --packets) {
-        if (!holds(2)) return false;
-        x += next_byte();
-        const int count = int8_t(next_byte());
+        if (!in.holds(2)) return false;
+        x += in.byte();
+        const int count = int8_t(in.byte());
         if (count >= 0) {
-            if (!copy_from_data(c, x, y, 2L * count)) return false;
+            if (!copy_from_data(in, c, x, y, 2L * count)) return false;
         } else {
-            if (!holds(2)) return false;
-            const uint8_t low = next_byte(), high = next_byte();
+            if (!in.holds(2)) return false;
+            const uint8_t low = in.byte(), high = in.byte();
             c.repeat_word(x, y, -count, low, high);
         }
         x += 2L * std::abs(count);
@@ -327,7 +338,7 @@ int zreadframeheader() {
 
 void zreadchunkheader() {
     chunk = {};
-    if (!holds(sizeof chunk)) return to_end_of_data();
+    if (sizeof chunk > frame_size - read_at) return void(read_at = frame_size);
     memcpy(&chunk, frame_data + read_at, sizeof chunk);
     read_at += sizeof chunk;
 }
@@ -440,29 +451,34 @@ void zshowflicchanges() {
 }
 
 void zflicpalette256() {
-    colour_packets(true);
+    cursor in = take_cursor();
+    colour_packets(in, true);
+    put_cursor(in);
 }
 
 void zflicpalette64() {
-    colour_packets(false);
+    cursor in = take_cursor();
+    colour_packets(in, false);
+    put_cursor(in);
 }
 
 void zflicdeltaword() {
-    if (!holds(2)) return to_end_of_data();
+    cursor in = take_cursor();
+    if (!in.holds(2)) return void(read_at = frame_size);
     const canvas c = destination();
-    const int lines = next_word();
+    const int lines = in.word();
     long y = 0, first = 0, last = 0;
     int pending = -1; // the last pixel's value, once an opcode gave one
     for (int decoded = 0; decoded < lines;) {
-        if (!holds(2)) break;
-        const int16_t opcode = int16_t(next_word());
+        if (!in.holds(2)) break;
+        const int16_t opcode = int16_t(in.word());
         const int kind = uint16_t(opcode) >> 14;
         if (kind == 3) {
             y -= opcode;
         } else if (kind == 2) {
             pending = opcode & 0xFF;
         } else if (kind == 0) {
-            const bool whole = word_delta_line(c, y, opcode);
+            const bool whole = word_delta_line(in, c, y, opcode);
             if (pending >= 0) c.fill(zflicheader.width - 1, y, 1, uint8_t(pending));
             pending = -1;
             if (decoded++ == 0) first = y;
@@ -470,15 +486,18 @@ void zflicdeltaword() {
             if (!whole) break;
         }
     }
+    put_cursor(in);
     record_rows(int(first), int(last));
 }
 
 void zflicdeltabyte() {
-    if (!holds(4)) return to_end_of_data();
+    cursor in = take_cursor();
+    if (!in.holds(4)) return void(read_at = frame_size);
     const canvas c = destination();
-    const int first = next_word(), lines = next_word();
+    const int first = in.word(), lines = in.word();
     for (int y = first; y < first + lines; ++y)
-        if (!byte_delta_line(c, y)) break;
+        if (!byte_delta_line(in, c, y)) break;
+    put_cursor(in);
     record_rows(first, first + lines - 1);
 }
 
@@ -489,16 +508,20 @@ void zflicblack() {
 }
 
 void zflicbyterun() {
+    cursor in = take_cursor();
     const canvas c = destination();
     for (int y = 0; y < zflicheader.height; ++y)
-        if (!byte_run_line(c, y)) break;
+        if (!byte_run_line(in, c, y)) break;
+    put_cursor(in);
     record_rows(0, ztargetheight - 1);
 }
 
 void zflicrawcopy() {
+    cursor in = take_cursor();
     const canvas c = destination();
     const int width = std::max<int16_t>(zflicheader.width, 0);
     for (int y = 0; y < zflicheader.height; ++y)
-        if (!copy_from_data(c, 0, y, width)) break;
+        if (!copy_from_data(in, c, 0, y, width)) break;
+    put_cursor(in);
     record_rows(0, zflicheader.height - 1);
 }
