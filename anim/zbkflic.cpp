@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zbkflic);
 
@@ -88,9 +89,8 @@ struct cursor {
     bool holds(size_t count) const { return count <= left(); }
     uint8_t byte() { return *next++; }
     uint16_t word() {
-        const uint16_t value = uint16_t(next[0] | next[1] << 8);
         next += 2;
-        return value;
+        return uint16_at(next - 2);
     }
 };
 
