@@ -383,10 +383,12 @@ void znextmemframe() {
 
 int zbeginflic(const char *filename, int mode, int flag) {
     zendflic();
+    // A new animation has changed no rows yet, even when it cannot be opened.
+    recorded_target = ztargetbits;
+    changed = 0;
     if (zaccessflicfile(filename) != 0) return cannot_open;
     if (const int header = zreadflicheader(); header != 0) return header;
     if (zflicheader.width > ztargetwidth || zflicheader.height > ztargetheight) return too_large;
-    recorded_target = ztargetbits;
     playmode = mode;
     paletteflag = flag;
     frame2_position = position; // only an animation without a second frame goes back here

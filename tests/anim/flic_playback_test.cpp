@@ -181,6 +181,25 @@ TEST(zflicdest,
     zendflic();
 }
 
+// The rows changed belong to the animation: after one that cannot be opened, nothing is copied
+// (and the target's own pixels are not taken for a block).
+TEST(zshowflicchanges, copies_nothing_after_an_animation_that_cannot_be_opened) {
+    virtual_pc::use_virtual_clock();
+    zstartvga();
+    const owned_block b = frame_picture_block(320, 200);
+    zflicdest = reinterpret_cast<uint8_t *>(b.get());
+    ASSERT_EQ(zbeginflic(ZBK_DATA_DIR "/zbk.fli", 0, 1), 0);
+    ASSERT_EQ(zplayflicframe(), 0);
+    zendflic();
+    zselecttarget(b.get());
+    zflicdest = ztargetbits;
+    EXPECT_EQ(zbeginflic((flic_fixture_dir + "/magic.fli").c_str(), 0, 1), 3);
+    zshowflicchanges();
+    zendflic();
+    zselectscreen();
+    EXPECT_TRUE(std::all_of(ztargetbits, ztargetbits + 64000, [](uint8_t p) { return p == 0; }));
+}
+
 TEST(zflicdest, a_block_smaller_than_the_target_gets_no_more_rows_than_it_holds) {
     virtual_pc::use_virtual_clock();
     zstartvga();
