@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint16_t fli_magic = 0xAF11, flc_magic = 0xAF12;
 constexpr uint16_t frame_magic = 0xF1FA, prefix_frame_magic = 0xF100;
-constexpr int fli_speed_factor = 14; // 1/70 s in milliseconds, as the format's players round it
+constexpr int fli_speed_factor = 14; // a seventieth of a second in whole milliseconds
 constexpr int memory_play_mode = 1;
 
 enum status {
@@ -65,17 +65,19 @@ int16_t first_changed_row = 0;
 int16_t last_changed_row = 0;
 int changed = 0;
 
+size_t bytes_left_in_file() {
+    return position < data_end ? size_t(data_end - position) : 0;
+}
+
 size_t read_stream(void *into, size_t count) {
-    const size_t left = position < data_end ? size_t(data_end - position) : 0;
-    const size_t got = fread(into, 1, std::min(count, left), stream);
+    const size_t got = fread(into, 1, std::min(count, bytes_left_in_file()), stream);
     position += long(got);
     return got;
 }
 
 size_t frame_data_bytes(const flicframeheader &header) {
     const size_t declared = header.size > sizeof header ? header.size - sizeof header : 0;
-    const size_t left = position < data_end ? size_t(data_end - position) : 0;
-    return std::min(declared, left);
+    return std::min(declared, bytes_left_in_file());
 }
 
 // Reading the frame's data from the read position: every read is checked against what is left
@@ -386,11 +388,11 @@ int zbeginflic(const char *filename, int mode, int flag) {
     // A new animation has changed no rows yet, even when it cannot be opened.
     recorded_target = ztargetbits;
     changed = 0;
+    playmode = mode;
+    paletteflag = flag;
     if (zaccessflicfile(filename) != 0) return cannot_open;
     if (const int header = zreadflicheader(); header != 0) return header;
     if (zflicheader.width > ztargetwidth || zflicheader.height > ztargetheight) return too_large;
-    playmode = mode;
-    paletteflag = flag;
     frame2_position = position; // only an animation without a second frame goes back here
     if (playmode == memory_play_mode) {
         table_entries = std::max(zflicheader.frames + 1, 0);
