@@ -22,6 +22,7 @@ int main(int argc, char **argv) {
         write_svga_pictures(data_dir);
         write_ship_picture(data_dir);
         write_loader_fixtures(fixture_dir);
+        write_animation_files(data_dir, fixture_dir);
     } catch (const std::exception &error) {
         fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;

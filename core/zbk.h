@@ -9,3 +9,4 @@
 #include "zinput.h"
 #include "zscroll.h"
 #include "zsprites.h"
+#include "zanim.h"
