@@ -171,7 +171,7 @@ void boot_machine() {
     install_bios_keyboard();
     install_dpmi();
     install_video();
-    set_vesa_bios_present(settings.vesa_bios);
+    if (!settings.vesa_bios) set_vesa_bios_present(false);
     if (settings.mouse_driver) install_mouse_driver();
     ready.store(true, std::memory_order_release);
     if (virtual_time) return;
