@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "bus.h"
-#include "machine.h"
+#include "clock.h"
 
 namespace virtual_pc {
 namespace {

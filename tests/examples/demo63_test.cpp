@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform_game_test::expected_screen;
-using platform_game_test::run_directory;
 using platform_game_test::timed_run;
 
 const std::string introduction = "ZBK Example #63\n\n"

@@ -1,10 +1,8 @@
-// What the end-to-end tests of the two platform games share: a run directory with a copy of the
-// data files, a timed headless run, picture checksums and the closing report's check.
+// What the end-to-end tests of the two platform games share: a timed headless run, picture
+// checksums, the prompts' answers and the closing report's check.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,33 +11,11 @@
 #include <string>
 
 #include "headless_run.h"
+#include "run_directory.h"
 
 namespace platform_game_test {
 
 namespace fs = std::filesystem;
-
-// A directory of the run's own holding a copy of the data files; kept when a test fails, so
-// that its pictures can be looked at.
-class run_directory {
-  public:
-    explicit run_directory(const std::string &program)
-        : path_(fs::temp_directory_path() /
-                (program + "_" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                 std::to_string(getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        for (const auto &file : fs::directory_iterator(ZBK_DATA_DIR))
-            fs::copy(file.path(), path_ / file.path().filename());
-    }
-    ~run_directory() {
-        if (!testing::Test::HasFailure()) fs::remove_all(path_);
-    }
-    const fs::path &path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 struct timed_run {
     program_run run;
