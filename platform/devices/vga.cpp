@@ -163,9 +163,11 @@ bool vga_card::select_bank(int bank) {
         bank_ = bank;
         return true;
     }
-    // MAP_FIXED replaces the old mapping in one step.
-    void *mapped = mmap(window_, window_size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
-                        memory_file_, static_cast<off_t>(bank) * window_size);
+    // MAP_FIXED replaces the old mapping in one step; MAP_POPULATE maps all its pages at once,
+    // which costs less than a page fault on each first touch.
+    void *mapped =
+        mmap(window_, window_size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED | MAP_POPULATE,
+             memory_file_, static_cast<off_t>(bank) * window_size);
     if (mapped == MAP_FAILED) cannot_make_video_memory("virtual PC: cannot move the video window");
     bank_ = bank;
     return true;
