@@ -3,6 +3,7 @@
 // the virtual width and the display start, and a PC without a VESA BIOS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -214,6 +215,24 @@ TEST_F(vesa_screen, the_display_start_picks_the_visible_picture) {
     ASSERT_EQ(shown.height, 480);
     EXPECT_EQ(shown.rgb[0], 255);
     EXPECT_EQ(shown.rgb[(10 * 640 + 10) * 3], 0);
+}
+
+// Before any mode query the window size is 0, which the bank arithmetic divides by: the banked
+// routines then draw and capture nothing instead of failing.
+TEST(vesa_absent, without_a_window_size_the_banked_routines_do_nothing) {
+    virtual_pc::use_virtual_clock();
+    zstartvga();
+    ASSERT_EQ(zvesawindowbytes, 0);
+    zpickcolor(4);
+    zplotvesapixel(1, 1);
+    zstrokevesaline(0, 0, 100, 50);
+    zfillvesabox(0, 0, 50, 50);
+    zstrokevesaspan(0, 50, 3);
+    EXPECT_EQ(zprintvesatext(0, 0, nullptr, "ab"), 2);
+    EXPECT_EQ(zpeekvesapixel(1, 1), 0);
+    EXPECT_EQ(zgrabvesablock(0, 0, 10, 10), nullptr);
+    const uint8_t *screen = linear(0xA0000);
+    EXPECT_EQ(std::count(screen, screen + 64000, 0), 64000);
 }
 
 TEST(vesa_absent, without_a_vesa_bios_detection_and_mode_set_fail) {
