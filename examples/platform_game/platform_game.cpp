@@ -321,7 +321,7 @@ void play_one_frame(const platform_game_rules &rules) {
     moveobjects();
 
     zpanwindow(0, viewdx, viewdy);
-    zpaintobjects(0, 1, 100, objectimages, objects);
+    zpaintobjects(0, 1, 100, objectimages, objects, object_image_entries);
     rules.show_frame();
 }
 
@@ -343,7 +343,7 @@ void load_game() {
     zpushpalette(0, 255, gamepalette);
     zopenwindow(0, 0, -1, windowcols, windowrows, tileimages);
     for (mapobject &o : objects) o = {};
-    mapgrid = zfetchmap(0, "mun.zmp", tiletable, objects);
+    mapgrid = zfetchmap(0, "mun.zmp", tiletable, objects, object_records);
     require_data_file(mapgrid != nullptr, "mun.zmp");
     findelevators();
 }
