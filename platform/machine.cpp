@@ -45,11 +45,20 @@ constexpr double default_cpu_percent = 0.4;
 // ZBK_MOUSE=none: a PC without a mouse driver (int 33h reset reports none).
 constexpr const char *mouse_variable = "ZBK_MOUSE";
 
+// ZBK_VESA=none: a PC whose video BIOS has no VESA extensions.
+constexpr const char *vesa_variable = "ZBK_VESA";
+
 struct machine_settings {
     std::string front_end;
     double cpu_share = 1;
     bool mouse_driver = true;
+    bool vesa_bios = true;
 };
+
+bool setting_is_none(const char *variable) {
+    const char *value = std::getenv(variable);
+    return value && std::string(value) == "none";
+}
 
 double read_cpu_share(const std::string &front_end) {
     const char *text = std::getenv(cpu_speed_variable);
@@ -84,8 +93,8 @@ machine_settings read_settings() {
                          : display_available()   ? "sdl"
                                                  : "headless";
     settings.cpu_share = read_cpu_share(settings.front_end);
-    const char *mouse = std::getenv(mouse_variable);
-    settings.mouse_driver = !(mouse && std::string(mouse) == "none");
+    settings.mouse_driver = !setting_is_none(mouse_variable);
+    settings.vesa_bios = !setting_is_none(vesa_variable);
     return settings;
 }
 
@@ -169,6 +178,7 @@ void boot_machine() {
     install_bios_keyboard();
     install_dpmi();
     install_video();
+    if (!settings.vesa_bios) set_vesa_bios_present(false);
     if (settings.mouse_driver) install_mouse_driver();
     ready.store(true, std::memory_order_release);
     if (virtual_time) return;

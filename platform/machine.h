@@ -60,8 +60,14 @@ void mouse_button_up(int button);
 // it back.
 void set_mouse_driver_installed(bool installed);
 
+// Takes the VESA BIOS away (a PC whose video BIOS has no VBE: every int 10h AH=4Fh call leaves
+// AX as it was) or gives it back. ZBK_VESA=none starts the machine without it.
+void set_vesa_bios_present(bool present);
+
 // What the card scans out now: RGB, 3 bytes a pixel, 8 bits a component, at the mode's own
-// resolution (320x200 in mode 13h; 720x400 for 80x25 text with 9x16 character cells).
+// resolution (320x200 in mode 13h, 640x480 in VESA mode 101h...; 720x400 for 80x25 text with
+// 9x16 character cells). Graphics modes show video memory from the display start, one logical
+// line after another.
 struct screen_image {
     int width = 0;
     int height = 0;

@@ -91,7 +91,22 @@ class screen_window {
                                      width, height);
         texture_width_ = width;
         texture_height_ = height;
+        grow_to_hold(width, height);
         return texture_ != nullptr;
+    }
+
+    // A mode too large for the window at a factor of 1 (1024x768 in the first 960x720) makes
+    // the window large enough for it, as far as the display allows, so that it is not shrunk.
+    void grow_to_hold(int width, int height) {
+        const screen_rect box = picture_box(width, height);
+        int window_width = 0, window_height = 0;
+        SDL_GetWindowSize(window_, &window_width, &window_height);
+        if (box.width <= window_width && box.height <= window_height) return;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) != 0) return;
+        if (box.width > usable.w || box.height > usable.h) return;
+        SDL_SetWindowSize(window_, std::max(box.width, window_width),
+                          std::max(box.height, window_height));
     }
 
     SDL_Window *window_ = nullptr;
