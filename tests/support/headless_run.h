@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 struct program_run {
     int exit_code = -1;
     std::string output; // standard output: the console text
@@ -24,6 +27,31 @@ inline std::string file_text(const std::filesystem::path &path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+// A directory of the run's own holding a copy of the data files, named after the program and
+// the test; kept when a test fails, so that its pictures can be looked at.
+class run_directory {
+  public:
+    explicit run_directory(const std::string &program)
+        : path_(std::filesystem::temp_directory_path() /
+                (program + "_" +
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                 std::to_string(getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+        for (const auto &file : std::filesystem::directory_iterator(ZBK_DATA_DIR))
+            std::filesystem::copy(file.path(), path_ / file.path().filename());
+    }
+    ~run_directory() {
+        if (!testing::Test::HasFailure()) std::filesystem::remove_all(path_);
+    }
+    run_directory(const run_directory &) = delete;
+    run_directory &operator=(const run_directory &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
 
 // Runs `program` in `directory` with `script` as its input script. `environment` adds settings
 // ("ZBK_MOUSE=none ..."). The program runs at full CPU speed unless `environment` sets one, so
