@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headless_run.h"
+#include "run_directory.h"
 
 namespace {
 

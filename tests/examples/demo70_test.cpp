@@ -12,6 +12,7 @@
 
 #include "headless_run.h"
 #include "machine.h"
+#include "run_directory.h"
 #include "zbk.h"
 
 namespace {
@@ -77,11 +78,9 @@ class demo70_run : public ::testing::Test {
         return run_headless(ZBK_BINARY_DIR "/examples/demo70", directory_.path(), script,
                             environment);
     }
-    std::string save(const std::string &name) const {
-        return "png " + (directory_.path() / (name + ".png")).string() + "\n";
-    }
+    std::string save(const std::string &name) const { return directory_.save(name); }
     screen_picture picture(const std::string &name) const {
-        return read_picture(directory_.path() / (name + ".png"));
+        return read_picture(directory_.picture_path(name));
     }
 
     bool is(const screen_picture &screen, int x, int y, uint8_t colour) const {

@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 struct program_run {
     int exit_code = -1;
     std::string output; // standard output: the console text
@@ -28,43 +25,15 @@ inline std::string file_text(const std::filesystem::path &path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// A directory of the run's own holding a copy of the data files, named after the program and
-// the test; kept when a test fails, so that its pictures can be looked at.
-class run_directory {
-  public:
-    explicit run_directory(const std::string &program)
-        : path_(std::filesystem::temp_directory_path() /
-                (program + "_" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                 std::to_string(getpid()))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        for (const auto &file : std::filesystem::directory_iterator(ZBK_DATA_DIR))
-            std::filesystem::copy(file.path(), path_ / file.path().filename());
-    }
-    ~run_directory() {
-        if (!testing::Test::HasFailure()) std::filesystem::remove_all(path_);
-    }
-    run_directory(const run_directory &) = delete;
-    run_directory &operator=(const run_directory &) = delete;
-    const std::filesystem::path &path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// Runs `program` in `directory` with `script` as its input script. `environment` adds settings
-// ("ZBK_MOUSE=none ..."). The program runs at full CPU speed unless `environment` sets one, so
-// that what a script waits for does not depend on how fast the host is. The script and the
-// error log are written into the directory.
-inline program_run run_headless(const std::filesystem::path &program,
-                                const std::filesystem::path &directory, const std::string &script,
-                                const std::string &environment = "") {
+// Runs `program` in `directory` with `script` as its input script, after `settings` (variables
+// to set or, with env, unset). The script and the error log are written into the directory.
+inline program_run run_with_script(const std::filesystem::path &program,
+                                   const std::filesystem::path &directory,
+                                   const std::string &script, const std::string &settings) {
     const std::filesystem::path script_file = directory / "input.script";
     const std::filesystem::path errors_file = directory / "errors.txt";
     std::ofstream(script_file) << script;
-    const std::string command = "cd '" + directory.string() + "' && ZBK_CPU_SPEED=max " +
-                                environment + " ZBK_FRONTEND=headless ZBK_SCRIPT='" +
+    const std::string command = "cd '" + directory.string() + "' && " + settings + " ZBK_SCRIPT='" +
                                 script_file.string() + "' '" + program.string() + "' 2>'" +
                                 errors_file.string() + "'";
     program_run run;
@@ -78,6 +47,16 @@ inline program_run run_headless(const std::filesystem::path &program,
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = file_text(errors_file);
     return run;
+}
+
+// Runs `program` headless in `directory` with `script` as its input script. `environment` adds
+// settings ("ZBK_MOUSE=none ..."). The program runs at full CPU speed unless `environment` sets
+// one, so that what a script waits for does not depend on how fast the host is.
+inline program_run run_headless(const std::filesystem::path &program,
+                                const std::filesystem::path &directory, const std::string &script,
+                                const std::string &environment = "") {
+    return run_with_script(program, directory, script,
+                           "ZBK_CPU_SPEED=max " + environment + " ZBK_FRONTEND=headless");
 }
 
 // A saved screen: 8-bit RGB, row by row; empty when the file could not be read.
