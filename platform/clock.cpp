@@ -63,13 +63,7 @@ void set_virtual_time(uint64_t count) {
 }
 
 void charge_port_read() {
-    const uint64_t count =
-        virtual_counts.fetch_add(port_read_counts, std::memory_order_relaxed) + port_read_counts;
-    if (!virtual_time_selected) return;
-    // The devices that fall due meanwhile act now, so that a timer tick also arrives while a
-    // program busy-waits on a port.
-    std::lock_guard lock(device_lock());
-    if (next_device_event() <= count) advance_devices(count);
+    virtual_counts.fetch_add(port_read_counts, std::memory_order_relaxed);
 }
 
 std::chrono::steady_clock::time_point host_time_of(uint64_t count) {

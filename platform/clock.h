@@ -18,8 +18,8 @@ bool clock_is_virtual();
 // Virtual clock only: moves time forward to `count` (never backwards).
 void set_virtual_time(uint64_t count);
 
-// The time a port read takes on the virtual clock (the devices that fall due meanwhile act), so
-// that busy-waits on a port end and see interrupts. Nothing in real-time mode.
+// The time a port read takes on the virtual clock (the devices move on with it), so that
+// busy-waits on a port end. Nothing in real-time mode.
 void charge_port_read();
 
 // The host time at which the real-time clock reaches `count`.

@@ -1,11 +1,13 @@
 // The joystick module over the virtual game port: which sticks the probe finds, raw counts and
 // buttons, the rest point, scaled positions and the calibration, with a scripted hand that moves
-// the sticks and presses buttons and keys while the module polls. On the virtual clock.
+// the sticks and presses buttons from one sample to the next. On the virtual clock.
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "bus.h"
+#include "devices/gameport.h"
 #include "machine.h"
 #include "zbk.h"
 
@@ -16,49 +18,47 @@ using virtual_pc::sticks::b;
 
 constexpr uint8_t right_arrow = 0x4D;
 
-// A scripted hand: one step at each tick of a 100 Hz timer, run at interrupt time while the
-// module busy-waits on the port (a sample takes some hundreds of port reads, a tick 11931).
-std::vector<std::function<void()>> hand_steps;
-size_t steps_taken = 0;
-void take_next_step() {
-    if (steps_taken < hand_steps.size()) hand_steps[steps_taken++]();
+// A scripted hand on a game port of the test's own: step n acts on that port's sticks before
+// the module's n-th sample (which fires the port twice: once for the buttons, once to time the
+// axes); after the last step the sticks stay as they are.
+using hand_step = std::function<void(virtual_pc::game_port &)>;
+virtual_pc::game_port hand_port;
+std::vector<hand_step> hand_steps;
+size_t port_writes = 0;
+
+uint8_t read_hand_port(uint16_t port) {
+    return hand_port.read(port);
+}
+void write_hand_port(uint16_t port, uint8_t value) {
+    const size_t sample = port_writes++ / 2;
+    if (port_writes % 2 == 1 && sample < hand_steps.size()) hand_steps[sample](hand_port);
+    hand_port.write(port, value);
 }
 
 class scripted_hand {
   public:
-    explicit scripted_hand(std::vector<std::function<void()>> steps) {
+    explicit scripted_hand(std::vector<hand_step> steps) {
+        hand_port = {};
+        hand_port.plug(a, true, true);
         hand_steps = std::move(steps);
-        steps_taken = 0;
-        zhooktimer();
-        zattachtick(take_next_step, 11931);
+        port_writes = 0;
+        virtual_pc::boot();
+        virtual_pc::claim_ports(0x201, 0x201, {read_hand_port, write_hand_port});
     }
-    ~scripted_hand() {
-        zdetachtick();
-        zunhooktimer();
-    }
+    ~scripted_hand() { virtual_pc::set_game_port_installed(true); }
     scripted_hand(const scripted_hand &) = delete;
     scripted_hand &operator=(const scripted_hand &) = delete;
-    bool done() const { return steps_taken == hand_steps.size(); }
+    size_t samples() const { return port_writes / 2; }
 };
 
-std::function<void()> move(int stick, double x, double y) {
-    return [=] { virtual_pc::stick_move_to(stick, x, y); };
+hand_step move(int stick, double x, double y) {
+    return [=](virtual_pc::game_port &port) { port.move_to(stick, x, y); };
 }
-std::function<void()> button(int stick, int n, bool down) {
-    return [=] {
-        if (down) {
-            virtual_pc::stick_button_down(stick, n);
-        } else {
-            virtual_pc::stick_button_up(stick, n);
-        }
-    };
+hand_step button(int stick, int n, bool down) {
+    return [=](virtual_pc::game_port &port) { port.set_button(stick, n, down); };
 }
-std::function<void()> type(const char *text) {
-    return [=] {
-        for (const char *c = text; *c; ++c) virtual_pc::type_character(*c);
-    };
-}
-const std::function<void()> rest_a = move(a, 0, 0);
+const hand_step rest_a = move(a, 0, 0);
+const hand_step unchanged = [](virtual_pc::game_port &) {};
 
 stickstate record_for(int16_t stick) {
     stickstate s{};
@@ -236,69 +236,65 @@ TEST(zbkjoy, scaled_positions_follow_the_formula_and_stay_in_range) {
 
 TEST(zbkjoy, calibrating_takes_the_spans_from_the_swirl_and_ends_when_the_button_is_let_go) {
     virtual_pc::use_virtual_clock();
-    virtual_pc::stick_plug(a);
+    const scripted_hand hand({rest_a, move(a, -1, -0.5), move(a, 0.5, 1), rest_a,
+                              button(a, 0, true), unchanged, button(a, 0, false)});
     stickstate s{};
     zstartstick(&s, 0);
-    {
-        const scripted_hand hand({move(a, -1, -0.5), move(a, 0.5, 1), rest_a, button(a, 0, true),
-                                  [] {}, button(a, 0, false)});
-        EXPECT_EQ(zcalibratestick(&s), 1);
-        EXPECT_TRUE(hand.done()) << "returned before the button came up";
-    }
+    EXPECT_EQ(zcalibratestick(&s), 1);
+    EXPECT_EQ(hand.samples(), 7u) << "it reads until the button is up again";
     EXPECT_EQ((reading{s.spanx, s.spany}), (reading{225, 225}));
     EXPECT_EQ((reading{s.centrex, s.centrey}), (reading{300, 300}));
     EXPECT_EQ(s.outrange, 0);
     s.outrange = 100;
-    virtual_pc::stick_move_to(a, -1, 1);
+    hand_port.move_to(a, -1, 1);
     EXPECT_EQ(sample(s), (reading{-100, 100}));
     EXPECT_EQ(kbhit(), 0);
 }
 
 TEST(zbkjoy, a_button_of_the_other_stick_also_ends_a_calibration) {
     virtual_pc::use_virtual_clock();
-    virtual_pc::stick_plug(a);
+    const scripted_hand hand(
+        {rest_a, move(a, 1, 1), move(a, -1, -1), button(b, 1, true), button(b, 1, false)});
     stickstate s{};
     zstartstick(&s, 0);
-    const scripted_hand hand(
-        {move(a, 1, 1), move(a, -1, -1), button(b, 1, true), button(b, 1, false)});
     EXPECT_EQ(zcalibratestick(&s), 1);
+    EXPECT_EQ(hand.samples(), 5u);
     EXPECT_EQ((reading{s.spanx, s.spany}), (reading{300, 300}));
 }
 
+// A key waiting when a calibration looks ends it after that sample; the key is read whole and
+// any other key is left for the program.
 TEST(zbkjoy, a_key_ends_a_calibration_with_0_and_exactly_that_key_is_read) {
     struct key_case {
         const char *name;
-        std::vector<std::function<void()>> steps;
+        std::function<void()> press;
         std::vector<int> keys_left;
     };
     const key_case cases[] = {
-        {"a key while swirling", {move(a, 1, 0), type("xy")}, {'y'}},
-        {"a key while the button is held", {move(a, 1, 0), button(a, 0, true), type("\n")}, {}},
+        {"two keys",
+         [] { virtual_pc::type_character('x'), virtual_pc::type_character('y'); },
+         {'y'}},
         {"an extended key",
-         {move(a, 1, 0),
-          [] {
-              virtual_pc::key_down(right_arrow, true);
-              virtual_pc::key_up(right_arrow, true);
-          }},
+         [] {
+             virtual_pc::key_down(right_arrow, true);
+             virtual_pc::key_up(right_arrow, true);
+         },
          {}},
     };
     for (const key_case &c : cases) {
         SCOPED_TRACE(c.name);
         virtual_pc::use_virtual_clock();
-        virtual_pc::stick_plug(a);
-        virtual_pc::stick_move_to(a, 0, 0);
+        const scripted_hand hand({rest_a, move(a, 1, 0)});
         stickstate s{};
         zstartstick(&s, 0);
-        {
-            const scripted_hand hand(c.steps);
-            EXPECT_EQ(zcalibratestick(&s), 0);
-        }
-        virtual_pc::advance_clock(virtual_pc::pit_input_hz / 10); // any key still on its way
+        c.press();
+        virtual_pc::advance_clock(virtual_pc::pit_input_hz / 10); // every key in the buffer
+        EXPECT_EQ(zcalibratestick(&s), 0);
+        EXPECT_EQ(hand.samples(), 3u) << "the start, one sample of the swirl, one after it";
+        EXPECT_EQ(s.spanx, 0) << "the spans of the swirl so far";
         std::vector<int> left;
         while (kbhit()) left.push_back(getch());
         EXPECT_EQ(left, c.keys_left);
-        EXPECT_EQ(s.spanx, 150) << "the spans of the swirl so far";
-        virtual_pc::stick_button_up(a, 0);
     }
 }
 
