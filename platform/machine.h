@@ -62,9 +62,10 @@ void set_mouse_driver_installed(bool installed);
 
 // The game port's sticks, A (0) and B (1), as the host drives them. A stick plugged in has both
 // axes unless one is left out (an axis with nothing connected never ends its timing). Positions
-// run from -1 (left, up) through 0 (rest) to 1 (right, down) and are held in that range; each
-// stick has buttons 0 and 1. A position or button of a stick that is not plugged in is kept
-// for when it is.
+// run from -1 (left, up) through 0 (rest) to 1 (right, down) and are held in that range; a
+// position given to a stick that is not plugged in is kept for when it is. Each stick has
+// buttons 0 and 1, which read as pressed whether or not the stick is plugged in (a four-button
+// stick uses stick B's).
 namespace sticks {
 constexpr int a = 0, b = 1;
 }

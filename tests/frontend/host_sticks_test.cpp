@@ -35,11 +35,13 @@ raw_reading raw(int stick) {
     return {s.posx, s.posy, s.buttonbits};
 }
 
-// A virtual joystick of two axes and four buttons, opened for the test to move.
+// A virtual device opened for the test to move: by default a joystick of two axes and four
+// buttons; a game controller's left stick is its axes 0 and 1, its A, B, X and Y buttons 0-3.
 class plugged_joystick {
   public:
-    plugged_joystick() {
-        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 4, 0);
+    explicit plugged_joystick(SDL_JoystickType type = SDL_JOYSTICK_TYPE_FLIGHT_STICK) {
+        const bool controller = type == SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        index_ = SDL_JoystickAttachVirtual(type, controller ? 6 : 2, controller ? 15 : 4, 0);
         joystick_ = SDL_JoystickOpen(index_);
     }
     ~plugged_joystick() { unplug(); }
@@ -74,12 +76,12 @@ class host_sticks_test : public ::testing::Test {
     void TearDown() override { SDL_Quit(); }
 };
 
-TEST_F(host_sticks_test, plugged_joysticks_drive_stick_a_then_b_and_unplugged_let_them_go) {
+TEST_F(host_sticks_test, plugged_devices_drive_stick_a_then_b_and_unplugged_let_them_go) {
     host_sticks sticks(false);
     pump(sticks);
     EXPECT_EQ(zprobesticks(), 0);
     {
-        plugged_joystick first;
+        plugged_joystick first(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
         ASSERT_TRUE(first.ok()) << SDL_GetError();
         first.move(32767, -32768);
         first.button(0, true);
