@@ -120,6 +120,7 @@ int main() {
         zprinttext(0, 0, nullptr, "Joysticks not found. Program aborted.");
         wait_for_key();
         zswitchvideomode(3);
+        zdiscardfont(textfont);
         return 0;
     }
     for (int number = 0; number < 2; ++number)
