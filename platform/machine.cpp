@@ -161,6 +161,7 @@ void boot_machine() {
     install_bios_timer();
     install_bios_keyboard();
     install_dpmi();
+    install_dos();
     install_video();
     if (settings.mouse_driver) install_mouse_driver();
     ready.store(true, std::memory_order_release);

@@ -8,6 +8,8 @@ void install_bios_timer();         // bios/bios_timer.cpp: vector 8, the tick co
 void install_bios_keyboard();      // bios/bios_keyboard.cpp: vector 9, int 16h
 void install_unused_irq_vectors(); // bios/bios_irq.cpp: EOI-only handlers for the other IRQs
 void install_dpmi();               // dpmi.cpp: int 31h
+void install_dos();                // dos/dos_services.cpp: int 21h, the drives
+void install_dos_drives();         // dos/dos_drives.cpp: A: and C:, the current directories
 
 // True once boot has wired every device (the front end and the delivery thread may still be
 // starting).
