@@ -146,6 +146,8 @@ std::vector<host_entry> dos_entries_of(int drive, const fs::path &directory) {
         seen.insert(*name);
         entries.push_back({*name, host});
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const host_entry &a, const host_entry &b) { return a.dos_name < b.dos_name; });
     return entries;
 }
 

@@ -61,7 +61,7 @@ void set_current_directory(const dos_location &directory);
 std::filesystem::path drive_root(int drive);
 
 // The entries of a host directory that DOS shows: those with an 8.3 name (the first in host
-// name order where two differ only in case), in host name order, without links that lead out of
+// name order where two differ only in case), in DOS name order, without links that lead out of
 // the drive's root or nowhere.
 struct host_entry {
     std::string dos_name;
