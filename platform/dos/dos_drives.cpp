@@ -27,7 +27,7 @@ struct drive_state {
     bool exists = false;
     bool removable = false;
     bool ready = false;
-    fs::path root;                   // canonical host directory
+    fs::path root;                    // canonical host directory
     std::vector<std::string> current; // current directory: host names from the root
 };
 
@@ -127,8 +127,7 @@ fs::path drive_root(int drive) {
 std::vector<host_entry> dos_entries_of(int drive, const fs::path &directory) {
     std::vector<fs::path> hosts;
     std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error))
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
         hosts.push_back(it->path());
     std::sort(hosts.begin(), hosts.end());
     std::vector<host_entry> entries;
@@ -140,8 +139,8 @@ std::vector<host_entry> dos_entries_of(int drive, const fs::path &directory) {
         // A link is shown only when it leads to something inside the drive.
         const fs::path target = fs::canonical(host, error);
         if (error) continue;
-        const auto [root_end, ignored] = std::mismatch(root.begin(), root.end(), target.begin(),
-                                                       target.end());
+        const auto [root_end, ignored] =
+            std::mismatch(root.begin(), root.end(), target.begin(), target.end());
         if (root_end != root.end()) continue;
         seen.insert(*name);
         entries.push_back({*name, host});

@@ -57,13 +57,14 @@ struct entry_facts {
     uint32_t size = 0;
 };
 bool facts_of(const fs::path &host, entry_facts &facts) {
-    struct stat status{};
+    struct stat status {};
     if (::stat(host.c_str(), &status) != 0) return false;
     const bool directory = S_ISDIR(status.st_mode);
     if (!directory && !S_ISREG(status.st_mode)) return false;
     facts.attribute = directory ? attribute_directory : attribute_archive;
     if (!(status.st_mode & S_IWUSR)) facts.attribute |= attribute_read_only;
-    facts.size = directory ? 0 : uint32_t(std::min<uint64_t>(uint64_t(status.st_size), 0xFFFFFFFFu));
+    facts.size =
+        directory ? 0 : uint32_t(std::min<uint64_t>(uint64_t(status.st_size), 0xFFFFFFFFu));
     std::tm local{};
     localtime_r(&status.st_mtime, &local);
     const int year = std::clamp(local.tm_year + 1900, 1980, 2107);
@@ -109,7 +110,8 @@ uint16_t find_first(const std::string &mask, uint16_t attributes, uint8_t *area)
     const size_t split = mask.find_last_of("\\/:");
     const std::string directory_part = split == std::string::npos ? "" : mask.substr(0, split + 1);
     const std::string pattern = mask.substr(split == std::string::npos ? 0 : split + 1);
-    const dos_resolution directory = resolve_dos_path(directory_part.empty() ? "." : directory_part);
+    const dos_resolution directory =
+        resolve_dos_path(directory_part.empty() ? "." : directory_part);
     if (!directory.location) return directory.error;
     const dos_location &where = *directory.location;
     if (!fs::is_directory(where.host)) return dos_errors::path_not_found;
@@ -131,7 +133,8 @@ uint16_t find_first(const std::string &mask, uint16_t attributes, uint8_t *area)
 }
 
 uint16_t find_next(uint8_t *area) {
-    const uint32_t number = uint32_t(area[0] | area[1] << 8 | area[2] << 16 | uint32_t(area[3]) << 24);
+    const uint32_t number =
+        uint32_t(area[0] | area[1] << 8 | area[2] << 16 | uint32_t(area[3]) << 24);
     return hand_out_next(number, area);
 }
 

@@ -8,8 +8,7 @@
 
 namespace virtual_pc {
 
-constexpr uint8_t attribute_read_only = 0x01, attribute_directory = 0x10,
-                  attribute_archive = 0x20;
+constexpr uint8_t attribute_read_only = 0x01, attribute_directory = 0x10, attribute_archive = 0x20;
 
 // Gives 0 with the first entry in the area, or the DOS error.
 uint16_t find_first(const std::string &mask, uint16_t attributes, uint8_t *area);

@@ -24,21 +24,38 @@ namespace fs = std::filesystem;
 
 TEST(dos_names, host_names_show_in_their_upper_case_8_3_form_or_not_at_all) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"little.zfn", "LITTLE.ZFN"}, {"Mixed.Blk", "MIXED.BLK"},  {"NOEXT", "NOEXT"},
-        {"a_b-c~1.x", "A_B-C~1.X"},   {"toolongname.blk", {}},     {"a.b.c", {}},
-        {"x.abcd", {}},               {".hidden", {}},             {"sp ace.blk", {}},
-        {"dot.", {}},                 {"caf\xc3\xa9.blk", {}},     {"plus+.blk", {}},
-        {".", {}},                    {"..", {}},
+        {"little.zfn", "LITTLE.ZFN"},
+        {"Mixed.Blk", "MIXED.BLK"},
+        {"NOEXT", "NOEXT"},
+        {"a_b-c~1.x", "A_B-C~1.X"},
+        {"toolongname.blk", {}},
+        {"a.b.c", {}},
+        {"x.abcd", {}},
+        {".hidden", {}},
+        {"sp ace.blk", {}},
+        {"dot.", {}},
+        {"caf\xc3\xa9.blk", {}},
+        {"plus+.blk", {}},
+        {".", {}},
+        {"..", {}},
     };
     for (const auto &[host, shown] : cases) EXPECT_EQ(virtual_pc::dos_name_of(host), shown) << host;
 }
 
 TEST(dos_names, masks_match_field_by_field) {
     const std::vector<std::tuple<std::string, std::string, bool>> cases = {
-        {"ALPHA.BLK", "*.BLK", true},   {"ALPHA.BLK", "*.blk", true}, {"ALPHA.BL", "*.BLK", false},
-        {"ALPHA", "*.BLK", false},      {"ALPHA", "*.", true},        {"ALPHA.BLK", "*.", false},
-        {"ALPHA.BLK", "*.*  ", true},   {"ALPHA", "*.*", true},       {"MAP12.ZMP", "MAP??.ZMP", true},
-        {"MAP1.ZMP", "MAP??.ZMP", true}, {"MAP123.ZMP", "MAP??.ZMP", false}, {"..", "*.*", true},
+        {"ALPHA.BLK", "*.BLK", true},
+        {"ALPHA.BLK", "*.blk", true},
+        {"ALPHA.BL", "*.BLK", false},
+        {"ALPHA", "*.BLK", false},
+        {"ALPHA", "*.", true},
+        {"ALPHA.BLK", "*.", false},
+        {"ALPHA.BLK", "*.*  ", true},
+        {"ALPHA", "*.*", true},
+        {"MAP12.ZMP", "MAP??.ZMP", true},
+        {"MAP1.ZMP", "MAP??.ZMP", true},
+        {"MAP123.ZMP", "MAP??.ZMP", false},
+        {"..", "*.*", true},
         {"ALPHA.BLK", "*.   ", false},
     };
     for (const auto &[name, mask, matches] : cases)
@@ -98,9 +115,10 @@ void PrintTo(const dos_drive::found &f, std::ostream *out) {
 }
 
 TEST_F(dos_drive, files_are_found_by_their_8_3_names_with_sizes_and_no_directories) {
-    EXPECT_EQ(search("*.BLK", 0),
-              (std::vector<found>{{"ALPHA.BLK", 0x20, 70000}, {"LINK.BLK", 0x20, 10},
-                                  {"MID.BLK", 0x20, 3}, {"ZETA.BLK", 0x20, 10}}));
+    EXPECT_EQ(search("*.BLK", 0), (std::vector<found>{{"ALPHA.BLK", 0x20, 70000},
+                                                      {"LINK.BLK", 0x20, 10},
+                                                      {"MID.BLK", 0x20, 3},
+                                                      {"ZETA.BLK", 0x20, 10}}));
     EXPECT_EQ(search("*.TXT", 0), (std::vector<found>{{"NOTES.TXT", 0x20, 0}}));
     EXPECT_EQ(search("*.ZZZ", 0), std::vector<found>{});
     EXPECT_EQ(dos_find_first("*.ZZZ", 0, nullptr), 0x12u);
@@ -112,8 +130,8 @@ TEST_F(dos_drive, a_directory_search_adds_the_directories_and_dots_only_in_subdi
         if (f.attribute & 0x10) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"SAVE.BLK", "SUB"})) << "no link out, no dots";
     ASSERT_EQ(dos_chdir("sub"), 0);
-    EXPECT_EQ(search("*.*", 0x10), (std::vector<found>{{".", 0x10, 0}, {"..", 0x10, 0},
-                                                        {"INNER.BLK", 0x20, 5}}));
+    EXPECT_EQ(search("*.*", 0x10),
+              (std::vector<found>{{".", 0x10, 0}, {"..", 0x10, 0}, {"INNER.BLK", 0x20, 5}}));
 }
 
 TEST_F(dos_drive, a_read_only_file_carries_its_attribute) {
@@ -140,9 +158,12 @@ TEST_F(dos_drive, the_drive_ioctl_knows_a_removable_a_and_a_fixed_c_only) {
         regs.ebx = uintptr_t(drive);
         call_interrupt(0x21, regs);
         const unsigned ax = unsigned(regs.eax & 0xFFFF);
-        if (drive == 1) EXPECT_EQ(ax, 0u) << "A: removable";
-        else if (drive == 3) EXPECT_EQ(ax, 1u) << "C: fixed";
-        else EXPECT_TRUE(regs.cflag && ax == 0x0F) << "drive " << drive;
+        if (drive == 1)
+            EXPECT_EQ(ax, 0u) << "A: removable";
+        else if (drive == 3)
+            EXPECT_EQ(ax, 1u) << "C: fixed";
+        else
+            EXPECT_TRUE(regs.cflag && ax == 0x0F) << "drive " << drive;
     }
 }
 
@@ -153,8 +174,8 @@ TEST_F(dos_drive, the_current_directory_moves_by_dos_names_and_stays_inside_the_
     EXPECT_EQ(current(), "C:\\SUB");
     EXPECT_EQ(dos_chdir(".."), 0);
     EXPECT_EQ(current(), "C:\\");
-    const std::vector<const char *> refused = {"..", "\\..", "sub\\..\\..", "outside", "nowhere",
-                                               "ZETA.BLK", "/tmp"};
+    const std::vector<const char *> refused = {"..",      "\\..",     "sub\\..\\..", "outside",
+                                               "nowhere", "ZETA.BLK", "/tmp"};
     for (const char *path : refused) {
         EXPECT_EQ(dos_chdir(path), -1) << path;
         EXPECT_EQ(current(), "C:\\") << path;
@@ -197,8 +218,7 @@ TEST_F(dos_drive, an_empty_floppy_drive_fails_through_the_critical_error_hook) {
     EXPECT_EQ(drives, 26u);
     EXPECT_EQ(dos_get_drive(), 1u) << "selecting reads no disk";
     EXPECT_EQ(dos_getcwd(nullptr, 0), nullptr);
-    EXPECT_NE(virtual_pc::console_transcript().find("Not ready reading drive A"),
-              std::string::npos)
+    EXPECT_NE(virtual_pc::console_transcript().find("Not ready reading drive A"), std::string::npos)
         << "DOS's own message without a hook";
     const std::string before = virtual_pc::console_transcript();
     dos_hook_critical_error(count_error);
