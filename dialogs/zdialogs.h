@@ -55,3 +55,50 @@ void zpaintscrollthumb(int top, int x, int y);
 void zdragscrollthumb(int x, int y);
 char *zpointfilerow(int x, int y, int row, const char *title, const char *listingmask,
                     const char *defaultmask, int click);
+
+// ---------------------------------------------------------------------------------------------
+// Drop-down menus (zbkmenu)
+
+// One drop-down: up to ten entries (an empty text is an unused slot; the program fills them from
+// slot 0), its box's extents from zpreparemenus and its colours (low bytes used).
+struct dropmenu {
+    char entries[10][30];
+    int16_t boxwidth;  // the box spans x to x + boxwidth
+    int16_t boxheight; // and y1 to y1 + boxheight
+    int16_t fillcolour;
+    int16_t edgecolour;
+    int16_t inkcolour;
+};
+
+// The titles of the bar, null for none: the program defines and fills this array.
+extern const char *bartitles[10];
+extern dropmenu dropmenus[10];
+extern font *menufont;         // the titles' and entries' font; null: the BIOS 8x8 font
+extern int16_t zmenuhighlight; // text colour of the highlighted entry
+extern int16_t zmenubarink;    // text colour of the titles
+extern int16_t zmenubarfill;   // colour of the bar
+extern int16_t zmenubaredge;   // colour of the line under the bar
+extern int16_t zmenuhotkey;    // the key that aims the keyboard pointer at title 0 (F10)
+
+extern int16_t zmenumouse;     // 1 with a mouse, 0 in keyboard mode
+extern int16_t zmenuopen;      // the open drop-down, 11 for none
+extern block *zmenubarblock;   // the screen under the bar
+extern block *zmenudropblock;  // the screen under the open drop-down
+extern int16_t zmenubarheight; // row of the bar's bottom line
+extern int16_t zmenutitlewidths[10];
+extern int16_t zmenudropx;                   // left x of the open drop-down
+extern int16_t zmenupointerx, zmenupointery; // the pointer the poll works with
+extern int16_t zmenuentry;                   // the entry drawn highlighted, -1 none
+extern int16_t zmenuentryy;                  // where it was drawn
+
+void zpreparemenus();   // resets the state (starting the mouse) and sizes every box
+void zresetmenustate(); // default colours, the mouse, the pointer in the bottom-right corner
+void zdrawmenubar();    // saves the screen under the bar, then draws the bar and its titles
+void zerasemenubar();   // puts back the screen under the bar
+// One step of the menus: -1, or menu x 10 + entry of the entry chosen.
+int16_t zpollmenus();
+void zopendropdown(int menu, int x);
+// Moves the virtual pointer onto title `menu` and, unless `entry` is 20, onto that entry.
+void zaimmenupointer(int menu, int entry);
+void zrevealmenupointer();
+void zconcealmenupointer();
