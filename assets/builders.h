@@ -15,6 +15,10 @@ void write_invader_files(const std::filesystem::path &data_dir);
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);
 
+// The file selector demo's block files: pictures in the data directory, more in its subdirectory
+// "blocks", a directory "save.blk" and a file of another kind, "readme.txt".
+void write_selector_blocks(const std::filesystem::path &data_dir);
+
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
 // file and the little font, each as a plain file and all four in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);
