@@ -12,6 +12,7 @@
 
 #include "machine.h"
 #include "scratch_files.h"
+#include "typed_keys.h"
 #include "zbk.h"
 
 namespace {
@@ -20,20 +21,8 @@ namespace fs = std::filesystem;
 
 constexpr uint8_t f1_key = 0x3B;
 
-// The controller hands the keys to the BIOS as time passes: a 50th of a second is plenty.
-void let_keys_arrive() {
-    virtual_pc::advance_clock(virtual_pc::pit_input_hz / 50);
-}
-
 void type(const std::string &text) {
-    for (char c : text) ASSERT_TRUE(virtual_pc::type_character(c)) << c;
-    let_keys_arrive();
-}
-
-void press_f1() {
-    virtual_pc::key_down(f1_key);
-    virtual_pc::key_up(f1_key);
-    let_keys_arrive();
+    type_keys(text);
 }
 
 std::vector<std::string> listed_names() {
@@ -151,7 +140,7 @@ TEST_F(file_selector, the_line_editor_takes_characters_backspace_and_its_limit) 
 
 TEST_F(file_selector, an_extended_key_types_its_second_code) {
     char buffer[4];
-    press_f1();
+    press_key(f1_key);
     type("\r");
     EXPECT_EQ(zeditline(0, 0, 0, nullptr, 3, buffer), 0);
     EXPECT_STREQ(buffer, ";");
