@@ -44,7 +44,7 @@ const std::vector<picture> &pictures() {
          [](int x, int y, int w, int h) -> uint8_t {
              if (distance(x, y, w / 2, h * 3 / 4) < 28) return 14; // the sun
              if (y > h * 3 / 4) return uint8_t(1 + (x + y) % 2);   // the sea
-             return default_hue(y * 6 / h);                        // red to yellow sky
+             return default_hue(y * 6 / h);                        // a blue to magenta sky
          }},
         {"arch.blk", 96, 64,
          [](int x, int y, int w, int h) -> uint8_t {
@@ -78,6 +78,15 @@ const std::vector<picture> &pictures() {
          [](int x, int y, int w, int h) -> uint8_t {
              return int(distance(x, y, w / 2, h / 2)) % 8 < 4 ? 11 : 1;
          }},
+        {"dots.blk", 64, 40,
+         [](int x, int y, int, int) -> uint8_t { return x % 8 < 3 && y % 8 < 3 ? 14 : 8; }},
+        {"frame.blk", 80, 60,
+         [](int x, int y, int w, int h) -> uint8_t {
+             return x < 6 || y < 6 || x >= w - 6 || y >= h - 6 ? 6 : 0;
+         }},
+        {"steps.blk", 96, 48,
+         [](int x, int y, int, int h) -> uint8_t { return y >= h - x / 2 ? 2 : 11; }},
+        {"stripes.blk", 48, 96, [](int x, int, int, int) { return default_hue(x / 6 * 4); }},
         {"waves.blk", 128, 48,
          [](int x, int y, int, int h) -> uint8_t {
              return y > h / 2 + int(8 * std::sin(x / 8.0)) ? 9 : 3;

@@ -22,6 +22,20 @@ void stop_interrupt_delivery();
 // leaves it at full speed.
 void start_cpu_throttle(double share);
 
+// Work the machine does on the host for the program (the DOS reading host directories and
+// files) is the disk's time, not the program's: the CPU time the calling thread spends inside
+// this scope is not charged to its CPU share.
+class host_work_scope {
+  public:
+    host_work_scope();
+    ~host_work_scope();
+    host_work_scope(const host_work_scope &) = delete;
+    host_work_scope &operator=(const host_work_scope &) = delete;
+
+  private:
+    long long started_cpu_ns_;
+};
+
 // Lets handlers run while the calling thread waits for something they bring (a BIOS wait for a
 // key re-enables interrupts, as it does on a PC); restores the flag afterwards.
 class interrupts_enabled_while_waiting {

@@ -74,6 +74,17 @@ fs::path host_of(int drive, const std::vector<std::string> &names) {
     return host;
 }
 
+// A link is shown only when it leads to something inside the drive.
+bool link_stays_inside(int drive, const fs::path &link) {
+    std::error_code error;
+    const fs::path target = fs::canonical(link, error);
+    if (error) return false;
+    const fs::path &root = drives[drive].root;
+    const auto [root_end, ignored] =
+        std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return root_end == root.end();
+}
+
 } // namespace
 
 void install_dos_drives() {
@@ -125,25 +136,28 @@ fs::path drive_root(int drive) {
 }
 
 std::vector<host_entry> dos_entries_of(int drive, const fs::path &directory) {
-    std::vector<fs::path> hosts;
+    // Only links need following: everything else in a directory of the drive is inside it.
+    struct listed {
+        fs::path host;
+        bool link;
+    };
+    std::vector<listed> hosts;
     std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-        hosts.push_back(it->path());
-    std::sort(hosts.begin(), hosts.end());
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        hosts.push_back({it->path(), it->is_symlink(ignored)});
+    }
+    std::sort(hosts.begin(), hosts.end(),
+              [](const listed &a, const listed &b) { return a.host < b.host; });
     std::vector<host_entry> entries;
     std::set<std::string> seen;
-    const fs::path &root = drives[drive].root;
-    for (const fs::path &host : hosts) {
-        const auto name = dos_name_of(host.filename().string());
+    for (const listed &host : hosts) {
+        const auto name = dos_name_of(host.host.filename().string());
         if (!name || seen.count(*name)) continue;
-        // A link is shown only when it leads to something inside the drive.
-        const fs::path target = fs::canonical(host, error);
-        if (error) continue;
-        const auto [root_end, ignored] =
-            std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-        if (root_end != root.end()) continue;
+        if (host.link && !link_stays_inside(drive, host.host)) continue;
         seen.insert(*name);
-        entries.push_back({*name, host});
+        entries.push_back({*name, host.host});
     }
     std::sort(entries.begin(), entries.end(),
               [](const host_entry &a, const host_entry &b) { return a.dos_name < b.dos_name; });

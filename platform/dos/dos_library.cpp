@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bus.h"
+#include "cpu.h"
 #include "dos_drives.h"
 
 namespace {
@@ -100,6 +101,7 @@ FILE *dos_fopen(const char *name, const char *mode) {
         return nullptr;
     }
     if (name[0] == '/') return std::fopen(name, mode);
+    const virtual_pc::host_work_scope disk_time;
     const bool creates = mode[0] == 'w' || mode[0] == 'a';
     const virtual_pc::dos_resolution file = virtual_pc::resolve_dos_path(name, creates);
     if (!file.location) {

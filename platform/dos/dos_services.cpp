@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bus.h"
+#include "cpu.h"
 #include "dos_drives.h"
 #include "dos_find.h"
 #include "machine_parts.h"
@@ -78,6 +79,7 @@ void change_directory(cpu_registers &regs) {
 }
 
 void dos_service(cpu_registers &regs) {
+    const host_work_scope disk_time;
     regs.cflag = 0;
     switch (high_byte(regs.eax)) {
     case 0x0E: // select drive DL (0 = A:); AL = the number of drive letters
