@@ -28,12 +28,6 @@ const std::string start = "wait-text \"Press any key to continue.\"\n"
                           "wait-mode 13\n"
                           "wait 500\n";
 
-using rgb = std::array<int, 3>;
-bool same_colour(const rgb &a, const rgb &b) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(a[c] - b[c]) > 4) return false;
-    return true;
-}
 const rgb menu_grey = {161, 161, 161}; // entry 254, (40, 40, 40)
 const rgb light_red = {255, 85, 85};   // entry 12 of the default palette, menu 2's fill
 const rgb black = {0, 0, 0};
@@ -49,11 +43,8 @@ class demo40_run : public ::testing::Test {
   protected:
     void SetUp() override {
         virtual_pc::use_virtual_clock();
-        directory_ = fs::temp_directory_path() / ("demo40_test_" + std::to_string(getpid()));
-        fs::remove_all(directory_);
-        fs::copy(ZBK_DATA_DIR, directory_, fs::copy_options::recursive);
         // Where the titles stand in the little font: each starts where the one before ends.
-        font *little = zfetchfont((directory_ / "little.zfn").c_str());
+        font *little = zfetchfont((directory_.path() / "little.zfn").c_str());
         ASSERT_NE(little, nullptr);
         int x = 0;
         for (int i = 0; i < 4; ++i) {
@@ -63,16 +54,13 @@ class demo40_run : public ::testing::Test {
         bar_bottom_ = zmeasuretextheight(titles_[0], little) + 2;
         zdiscardfont(little);
     }
-    void TearDown() override { fs::remove_all(directory_); }
-
-    std::string save(const std::string &name) const {
-        return "png " + (directory_ / (name + ".png")).string() + "\n";
-    }
+    std::string save(const std::string &name) const { return directory_.save(name); }
     screen_picture picture(const std::string &name) const {
-        return read_picture(directory_ / (name + ".png"));
+        return read_picture(directory_.picture_path(name));
     }
     program_run play(const std::string &script, const std::string &environment = "") const {
-        return run_headless(ZBK_BINARY_DIR "/examples/demo40", directory_, script, environment);
+        return run_headless(ZBK_BINARY_DIR "/examples/demo40", directory_.path(), script,
+                            environment);
     }
     // A pixel just inside the top-left corner of title i's drop-down.
     rgb drop_down_corner(const screen_picture &screen, int i) const {
@@ -80,7 +68,7 @@ class demo40_run : public ::testing::Test {
     }
 
     const char *titles_[4] = {" QUIT  ", " MENU1  ", " MENU2 ", " MENU3  "};
-    fs::path directory_;
+    program_directory directory_{"demo40"};
     int title_x_[4] = {};
     int bar_bottom_ = 0;
 };

@@ -52,20 +52,10 @@ std::string click_mask_button(int b) {
 // Root rows: the drives, the two directories, then the block files in name order.
 constexpr int drive_a_row = 0, blocks_row = 2, arch_row = 4;
 
-using rgb = std::array<int, 3>;
-bool same_colour(const rgb &a, const rgb &b) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(a[c] - b[c]) > 4) return false;
-    return true;
-}
-
 class demo47_run : public ::testing::Test {
   protected:
     void SetUp() override {
         virtual_pc::use_virtual_clock();
-        directory_ = fs::temp_directory_path() / ("demo47_test_" + std::to_string(getpid()));
-        fs::remove_all(directory_);
-        fs::copy(ZBK_DATA_DIR, directory_, fs::copy_options::recursive);
         // The lines the demo draws, from the same unseeded generator, in the default palette.
         zstartvga();
         for (int i = 0; i < 100; ++i) {
@@ -79,16 +69,13 @@ class demo47_run : public ::testing::Test {
         zstorergb(254, 40, 40, 40, colours_);
         zstorergb(255, 30, 30, 30, colours_);
     }
-    void TearDown() override { fs::remove_all(directory_); }
-
-    std::string save(const std::string &name) const {
-        return "png " + (directory_ / (name + ".png")).string() + "\n";
-    }
+    std::string save(const std::string &name) const { return directory_.save(name); }
     screen_picture picture(const std::string &name) const {
-        return read_picture(directory_ / (name + ".png"));
+        return read_picture(directory_.picture_path(name));
     }
     program_run play(const std::string &script, const std::string &environment = "") const {
-        return run_headless(ZBK_BINARY_DIR "/examples/demo47", directory_, script, environment);
+        return run_headless(ZBK_BINARY_DIR "/examples/demo47", directory_.path(), script,
+                            environment);
     }
 
     rgb colour(uint8_t index) const {
@@ -129,7 +116,7 @@ class demo47_run : public ::testing::Test {
         return true;
     }
 
-    fs::path directory_;
+    program_directory directory_{"demo47"};
     std::vector<uint8_t> lines_;
     palette colours_{};
 };
@@ -144,7 +131,7 @@ TEST_F(demo47_run, clicking_a_block_file_shows_it_over_the_lines_until_a_key) {
     EXPECT_TRUE(same_colour(dialog.at(dialog_x + 100, dialog_y + 146), {252, 252, 252}))
         << "the list box";
     for (int r = 0; r < 15; ++r) EXPECT_GT(row_ink(dialog, r), 0) << "row " << r;
-    EXPECT_EQ(pixels_off(picture("shown"), directory_ / "arch.blk"), 0);
+    EXPECT_EQ(pixels_off(picture("shown"), directory_.path() / "arch.blk"), 0);
 }
 
 TEST_F(demo47_run, a_typed_name_loads_that_block_also_without_a_mouse) {
@@ -153,7 +140,7 @@ TEST_F(demo47_run, a_typed_name_loads_that_block_also_without_a_mouse) {
         const program_run run = play(
             start + "type SUNSET.BLK\\n\nwait 500\n" + save("typed") + key_and_end, environment);
         EXPECT_EQ(run.exit_code, 0) << run.errors;
-        EXPECT_EQ(pixels_off(picture("typed"), directory_ / "sunset.blk"), 0);
+        EXPECT_EQ(pixels_off(picture("typed"), directory_.path() / "sunset.blk"), 0);
     }
 }
 
@@ -177,7 +164,7 @@ TEST_F(demo47_run, a_subdirectory_and_back_while_the_empty_floppy_is_refused_qui
     EXPECT_GT(row_ink(blocks, 6), 0) << "drives, . and .., three files";
     EXPECT_EQ(row_ink(blocks, 7), 0);
     EXPECT_GT(row_ink(picture("back"), 14), 0) << "the root's long list again";
-    EXPECT_EQ(pixels_off(picture("deep2"), directory_ / "blocks" / "deep2.blk"), 0);
+    EXPECT_EQ(pixels_off(picture("deep2"), directory_.path() / "blocks" / "deep2.blk"), 0);
 }
 
 TEST_F(demo47_run, the_down_button_scrolls_the_list_one_row) {

@@ -45,15 +45,6 @@ constexpr int ship_row = 148;
 constexpr int sky_bottom = 140; // the game blanks rows 0-140 of its background
 constexpr int aliens_in_wave = 21;
 
-// 8-bit RGB as the card scans a palette entry out.
-using rgb = std::array<int, 3>;
-
-bool same_colour(const rgb &a, const rgb &b) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(a[c] - b[c]) > 4) return false;
-    return true;
-}
-
 // The game's images and palette as its sprite file holds them, read with the toolkit's reader.
 class game_images {
   public:

@@ -4,10 +4,12 @@
 
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,6 +52,42 @@ inline program_run run_headless(const std::filesystem::path &program,
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = file_text(errors_file);
     return run;
+}
+
+// A copy of the data directory for one test's runs of a program, removed with it; the pictures
+// a script saves go in it as NAME.png.
+class program_directory {
+  public:
+    explicit program_directory(const std::string &program)
+        : path_(std::filesystem::temp_directory_path() /
+                (program + "_test_" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::copy(ZBK_DATA_DIR, path_, std::filesystem::copy_options::recursive);
+    }
+    ~program_directory() { std::filesystem::remove_all(path_); }
+    program_directory(const program_directory &) = delete;
+    program_directory &operator=(const program_directory &) = delete;
+
+    const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path picture_path(const std::string &name) const {
+        return path_ / (name + ".png");
+    }
+    // The script line that saves the screen as NAME.png.
+    std::string save(const std::string &name) const {
+        return "png " + picture_path(name).string() + "\n";
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// 8-bit RGB as the card scans a palette entry out; two colours are alike within the scan's
+// rounding.
+using rgb = std::array<int, 3>;
+inline bool same_colour(const rgb &a, const rgb &b) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > 4) return false;
+    return true;
 }
 
 // A saved screen: 8-bit RGB, row by row; empty when the file could not be read.
