@@ -48,11 +48,6 @@ fs::path read_drive_c_root() {
     return canonical;
 }
 
-std::string upper_case(std::string text) {
-    for (char &c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::vector<std::string> split_path(const std::string &text) {
     std::vector<std::string> names;
     std::string name;
@@ -127,7 +122,7 @@ std::string current_directory(int drive) {
     if (!drive_exists(drive)) return "";
     std::string text;
     for (const std::string &name : drives[drive].current)
-        text += (text.empty() ? "" : "\\") + upper_case(name);
+        text += (text.empty() ? "" : "\\") + dos_upper_case(name);
     return text;
 }
 
@@ -185,7 +180,7 @@ dos_resolution resolve_dos_path(const std::string &path, bool last_may_be_new) {
             names.pop_back();
             continue;
         }
-        const std::string wanted = upper_case(steps[i]);
+        const std::string wanted = dos_upper_case(steps[i]);
         const fs::path directory = host_of(drive, names);
         const auto entries = dos_entries_of(drive, directory);
         const auto found = std::find_if(entries.begin(), entries.end(),

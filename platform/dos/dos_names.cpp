@@ -22,11 +22,6 @@ bool valid_part(const std::string &part, size_t longest) {
     return true;
 }
 
-std::string upper_case(std::string text) {
-    for (char &c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The mask's field of `length` characters: '*' becomes '?' up to the end, short parts are
 // padded with spaces.
 std::string field_of(const std::string &part, size_t length) {
@@ -52,6 +47,11 @@ std::pair<std::string, std::string> split_name(const std::string &text) {
 
 } // namespace
 
+std::string dos_upper_case(std::string text) {
+    for (char &c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::optional<std::string> dos_name_of(const std::string &host_name) {
     if (host_name.empty() || host_name == "." || host_name == "..") return std::nullopt;
     const size_t dot = host_name.find('.');
@@ -60,7 +60,7 @@ std::optional<std::string> dos_name_of(const std::string &host_name) {
     if (base.empty() || !valid_part(base, base_length)) return std::nullopt;
     if (dot != std::string::npos && (extension.empty() || !valid_part(extension, extension_length)))
         return std::nullopt;
-    return upper_case(host_name);
+    return dos_upper_case(host_name);
 }
 
 bool dos_name_matches(const std::string &name, const std::string &mask) {

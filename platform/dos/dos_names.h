@@ -12,6 +12,9 @@ namespace virtual_pc {
 // and none for "." and "..".
 std::optional<std::string> dos_name_of(const std::string &host_name);
 
+// The text with its letters in upper case, as DOS shows and compares names.
+std::string dos_upper_case(std::string text);
+
 // Whether a DOS name (upper case, 8.3) matches a search mask such as "*.BLK", "*.*" or
 // "MAP??.ZMP": the mask's base and extension are each padded to their field, '*' filling the
 // rest of its field with '?', and '?' matches any character or the padding. Letters compare

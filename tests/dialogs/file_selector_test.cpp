@@ -4,9 +4,11 @@
 // path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,19 @@ TEST_F(file_selector, the_list_holds_drives_then_directories_then_matching_files
     ASSERT_EQ(dos_chdir("SUB"), 0);
     zfilelistbuild("*.BLK");
     EXPECT_EQ(listed_names(), (std::vector<std::string>{"A:\\", "C:\\", ".", "..", "INNER.BLK"}));
+}
+
+TEST_F(file_selector, a_directory_of_thousands_of_files_is_listed_whole_and_in_order) {
+    fs::create_directory(files_.path("many"));
+    for (int n = 2999; n >= 0; --n)
+        std::ofstream(files_.path("many/f" + std::to_string(n) + ".blk"));
+    ASSERT_EQ(dos_chdir("MANY"), 0);
+    zfilelistbuild("*.BLK");
+    const std::vector<std::string> names = listed_names();
+    ASSERT_EQ(names.size(), 3004u);
+    EXPECT_EQ(zfilecount, 3005);
+    EXPECT_TRUE(std::is_sorted(names.begin() + 4, names.end()));
+    EXPECT_EQ(names[4], "F0.BLK");
 }
 
 TEST_F(file_selector, inserting_keeps_name_order_and_the_links_both_ways) {
