@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "zbk.h"
+#include "zcore.h"
+#include "zinput.h"
 
 // ---------------------------------------------------------------------------------------------
 // File selector (zfile)

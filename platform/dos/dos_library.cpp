@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bus.h"
-#include "cpu.h"
+#include "cpu_throttle.h"
 #include "dos_drives.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bus.h"
-#include "cpu.h"
+#include "cpu_throttle.h"
 #include "dos_drives.h"
 #include "dos_find.h"
 #include "machine_parts.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "machine.h"
 #include "scratch_files.h"
 #include "typed_keys.h"
@@ -42,7 +43,7 @@ void drop_list() {
 bool row_shows(int x, int y, int r, uint8_t colour) {
     for (int py = y + 42 + 7 * r; py <= y + 48 + 7 * r; ++py)
         for (int px = x + 10; px <= x + 145; ++px)
-            if (*target_address(px, py) == colour) return true;
+            if (target_pixel(px, py) == colour) return true;
     return false;
 }
 
@@ -149,8 +150,8 @@ TEST_F(file_selector, the_line_editor_takes_characters_backspace_and_its_limit) 
     zchooseink(15);
     zeditline(10, 10, 0, nullptr, 3, buffer);
     for (int y = 10; y < 18; ++y)
-        for (int x = 34; x < 60; ++x) ASSERT_EQ(*target_address(x, y), 0) << x << "," << y;
-    EXPECT_NE(*target_address(11, 11), 0) << "A is drawn";
+        for (int x = 34; x < 60; ++x) ASSERT_EQ(target_pixel(x, y), 0) << x << "," << y;
+    EXPECT_NE(target_pixel(11, 11), 0) << "A is drawn";
 }
 
 TEST_F(file_selector, an_extended_key_types_its_second_code) {
@@ -182,7 +183,7 @@ TEST_F(file_selector, the_thumb_reflects_the_top_and_the_share_shown) {
         zpaintscrollthumb(c.top, 40, 10);
         EXPECT_EQ(zthumbheight, c.height) << c.count << " " << c.top;
         EXPECT_EQ(zthumbpos, c.position) << c.count << " " << c.top;
-        EXPECT_EQ(*target_address(40 + 151, 10 + 54 + c.position), 255);
+        EXPECT_EQ(target_pixel(40 + 151, 10 + 54 + c.position), 255);
     }
     zfilecount = 0;
 }

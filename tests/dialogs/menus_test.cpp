@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "canvas.h"
 #include "machine.h"
 #include "typed_keys.h"
 #include "zbk.h"
@@ -30,7 +31,7 @@ void fill_menu(int menu, const std::vector<const char *> &texts) {
 std::vector<uint8_t> screen_area(int x1, int y1, int x2, int y2) {
     std::vector<uint8_t> pixels;
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) pixels.push_back(*target_address(x, y));
+        for (int x = x1; x <= x2; ++x) pixels.push_back(target_pixel(x, y));
     return pixels;
 }
 
@@ -45,7 +46,7 @@ class menus : public ::testing::Test {
         zstartvga();
         virtual_pc::set_mouse_driver_installed(with_mouse);
         for (int x = 0; x < 320; ++x)
-            for (int y = 0; y < 200; ++y) *target_address(x, y) = uint8_t(x ^ y);
+            for (int y = 0; y < 200; ++y) target_pixel(x, y) = uint8_t(x ^ y);
         fill_menu(0, {"QUIT"});
         fill_menu(1, {"TENLETTERS", "TWO", "SIX"});
         fill_menu(2, {"A", "B"});

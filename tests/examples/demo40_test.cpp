@@ -12,6 +12,8 @@
 
 #include "headless_run.h"
 #include "machine.h"
+#include "run_directory.h"
+#include "sprite_screen.h"
 #include "zbk.h"
 
 namespace {
@@ -68,7 +70,7 @@ class demo40_run : public ::testing::Test {
     }
 
     const char *titles_[4] = {" QUIT  ", " MENU1  ", " MENU2 ", " MENU3  "};
-    program_directory directory_{"demo40"};
+    run_directory directory_{"demo40"};
     int title_x_[4] = {};
     int bar_bottom_ = 0;
 };

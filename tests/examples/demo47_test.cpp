@@ -13,6 +13,8 @@
 
 #include "headless_run.h"
 #include "machine.h"
+#include "run_directory.h"
+#include "sprite_screen.h"
 #include "zbk.h"
 
 namespace {
@@ -116,7 +118,7 @@ class demo47_run : public ::testing::Test {
         return true;
     }
 
-    program_directory directory_{"demo47"};
+    run_directory directory_{"demo47"};
     std::vector<uint8_t> lines_;
     palette colours_{};
 };

@@ -4,12 +4,10 @@
 
 #include <png.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,18 +25,15 @@ inline std::string file_text(const std::filesystem::path &path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Runs `program` in `directory` with `script` as its input script. `environment` adds settings
-// ("ZBK_MOUSE=none ..."). The program runs at full CPU speed unless `environment` sets one, so
-// that what a script waits for does not depend on how fast the host is. The script and the
-// error log are written into the directory.
-inline program_run run_headless(const std::filesystem::path &program,
-                                const std::filesystem::path &directory, const std::string &script,
-                                const std::string &environment = "") {
+// Runs `program` in `directory` with `script` as its input script, after `settings` (variables
+// to set or, with env, unset). The script and the error log are written into the directory.
+inline program_run run_with_script(const std::filesystem::path &program,
+                                   const std::filesystem::path &directory,
+                                   const std::string &script, const std::string &settings) {
     const std::filesystem::path script_file = directory / "input.script";
     const std::filesystem::path errors_file = directory / "errors.txt";
     std::ofstream(script_file) << script;
-    const std::string command = "cd '" + directory.string() + "' && ZBK_CPU_SPEED=max " +
-                                environment + " ZBK_FRONTEND=headless ZBK_SCRIPT='" +
+    const std::string command = "cd '" + directory.string() + "' && " + settings + " ZBK_SCRIPT='" +
                                 script_file.string() + "' '" + program.string() + "' 2>'" +
                                 errors_file.string() + "'";
     program_run run;
@@ -54,40 +49,14 @@ inline program_run run_headless(const std::filesystem::path &program,
     return run;
 }
 
-// A copy of the data directory for one test's runs of a program, removed with it; the pictures
-// a script saves go in it as NAME.png.
-class program_directory {
-  public:
-    explicit program_directory(const std::string &program)
-        : path_(std::filesystem::temp_directory_path() /
-                (program + "_test_" + std::to_string(getpid()))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::copy(ZBK_DATA_DIR, path_, std::filesystem::copy_options::recursive);
-    }
-    ~program_directory() { std::filesystem::remove_all(path_); }
-    program_directory(const program_directory &) = delete;
-    program_directory &operator=(const program_directory &) = delete;
-
-    const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path picture_path(const std::string &name) const {
-        return path_ / (name + ".png");
-    }
-    // The script line that saves the screen as NAME.png.
-    std::string save(const std::string &name) const {
-        return "png " + picture_path(name).string() + "\n";
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// 8-bit RGB as the card scans a palette entry out; two colours are alike within the scan's
-// rounding.
-using rgb = std::array<int, 3>;
-inline bool same_colour(const rgb &a, const rgb &b) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(a[c] - b[c]) > 4) return false;
-    return true;
+// Runs `program` headless in `directory` with `script` as its input script. `environment` adds
+// settings ("ZBK_MOUSE=none ..."). The program runs at full CPU speed unless `environment` sets
+// one, so that what a script waits for does not depend on how fast the host is.
+inline program_run run_headless(const std::filesystem::path &program,
+                                const std::filesystem::path &directory, const std::string &script,
+                                const std::string &environment = "") {
+    return run_with_script(program, directory, script,
+                           "ZBK_CPU_SPEED=max " + environment + " ZBK_FRONTEND=headless");
 }
 
 // A saved screen: 8-bit RGB, row by row; empty when the file could not be read.
