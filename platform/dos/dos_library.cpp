@@ -95,12 +95,13 @@ void dos_hook_critical_error(dos_critical_error_handler handler) {
 }
 
 FILE *dos_fopen(const char *name, const char *mode) {
-    virtual_pc::boot();
     if (!name || !mode) {
         errno = EINVAL;
         return nullptr;
     }
+    // A host path needs no DOS, so it does not start the machine either.
     if (name[0] == '/') return std::fopen(name, mode);
+    virtual_pc::boot();
     const virtual_pc::host_work_scope disk_time;
     const bool creates = mode[0] == 'w' || mode[0] == 'a';
     const virtual_pc::dos_resolution file = virtual_pc::resolve_dos_path(name, creates);
