@@ -5,8 +5,8 @@
 
 #include "runtime.h"
 #include "zcore.h"
+#include "zdialogs.h"
 #include "zfiles.h"
 #include "zinput.h"
 #include "zscroll.h"
 #include "zsprites.h"
-#include "zdialogs.h"
