@@ -104,6 +104,15 @@ TEST_F(file_selector, a_directory_of_thousands_of_files_is_listed_whole_and_in_o
     EXPECT_EQ(names[4], "F0.BLK");
 }
 
+TEST_F(file_selector, a_current_directory_that_vanished_lists_only_the_drives) {
+    ASSERT_EQ(dos_chdir("SUB"), 0);
+    fs::remove_all(files_.path("sub"));
+    const std::string before = virtual_pc::console_transcript();
+    zfilelistbuild("*.BLK");
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"A:\\", "C:\\"}));
+    EXPECT_EQ(virtual_pc::console_transcript(), before);
+}
+
 TEST_F(file_selector, inserting_keeps_name_order_and_the_links_both_ways) {
     fileentry *head = static_cast<fileentry *>(std::calloc(1, sizeof(fileentry)));
     zfileanchor = head;

@@ -210,6 +210,16 @@ TEST_F(menus, left_on_the_first_title_and_right_on_the_last_change_nothing) {
     EXPECT_EQ(zmenuopen, 3);
 }
 
+TEST_F(menus, aiming_at_an_entry_with_no_box_open_steps_over_empty_heights) {
+    start(false);
+    zaimmenupointer(1, 2);
+    EXPECT_EQ(zmenupointerx, 24);
+    EXPECT_EQ(zmenupointery, bar_height + 6 + 2 * 2);
+    zaimmenupointer(-3, 25);
+    EXPECT_EQ(zmenupointerx, 0) << "menu numbers are limited to 0-9";
+    EXPECT_EQ(zmenupointery, bar_height + 6 + 9 * 2);
+}
+
 TEST_F(menus, erasing_the_bar_restores_it_but_leaves_an_open_drop_down) {
     start(true);
     zerasemenubar();
