@@ -510,3 +510,4 @@ void zhaltpathx(int sprite);
 void zscriptpathy(int sprite, const char *text);
 void zrunpathy(int sprite);
 void zhaltpathy(int sprite);
+#include "zrender3d.h"

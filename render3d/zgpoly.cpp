@@ -1,0 +1,41 @@
+// Gouraud-shaded convex polygons: colours stepped along the edges into the shade tables and
+// along each row between its two edge colours.
+#include "polygon_rows.h"
+
+ZBK_MODULE(zgpoly);
+
+void zshadespan(int x1, int x2, int y, int colour1, int colour2) {
+    int16_t left = as_int16(x1), right = as_int16(x2);
+    int16_t left_colour = as_int16(colour1), right_colour = as_int16(colour2);
+    if (left > right) {
+        std::swap(left, right);
+        std::swap(left_colour, right_colour);
+    }
+    // The +1 makes a rising run end on its last colour; the step is the unclipped span's.
+    const int32_t step = (int32_t(right_colour - left_colour + 1) * 256) / (right - left + 1);
+    const int first = std::max<int>(left, zclipleft);
+    const int last = std::min<int>(right, zclipright);
+    const int count = last - first + 1;
+    if (count <= 0) return;
+    // The clipped-off pixels keep their colours: the run starts where they end.
+    const int32_t colour = int32_t(left_colour) * 256 + (first - left) * step;
+    uint8_t *pixel = target_address(first, as_int16(y));
+    for (int k = 0; k < count; ++k) pixel[k] = uint8_t((colour + k * step) >> 8);
+}
+
+void zwalkshadeedge(int x1, int y1, int colour1, int x2, int y2, int colour2) {
+    walk_polygon_edge<true>(polygon_end{as_int16(x1), as_int16(y1), as_int16(colour1)},
+                            polygon_end{as_int16(x2), as_int16(y2), as_int16(colour2)},
+                            store_polygon_row);
+}
+
+void zshadepoly(const polypoint *points, int count, int xoffset, int yoffset) {
+    reset_polygon_rows();
+    walk_polygon_outline(points, count, xoffset, yoffset, true,
+                         [](polygon_end from, polygon_end to) {
+                             walk_polygon_edge<true>(from, to, store_polygon_row);
+                         });
+    fill_polygon_rows([](int16_t y) {
+        zshadespan(zpolyleft[y], zpolyright[y], y, zpolyleftshade[y], zpolyrightshade[y]);
+    });
+}
