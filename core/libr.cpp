@@ -7,6 +7,7 @@
 #include <string>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(libr);
 

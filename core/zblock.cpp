@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zblock);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zloadfon);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 // One end of an edge: where it is and its colour.
 struct polygon_end {
