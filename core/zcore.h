@@ -152,16 +152,8 @@ struct zglyph {
     int16_t height;
     const uint8_t *rows;
 };
-inline int16_t zfontword(const uint8_t *at) {
-    return static_cast<int16_t>(at[0] | at[1] << 8);
-}
 // The glyph of code 0-127: the uint16 at offset 15 locates the table of 128 uint16 glyph offsets.
-inline zglyph zfontglyph(const font *f, int code) {
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(f);
-    uint16_t table = static_cast<uint16_t>(zfontword(bytes + 15));
-    const uint8_t *glyph = bytes + static_cast<uint16_t>(zfontword(bytes + table + 2 * code));
-    return {zfontword(glyph), zfontword(glyph + 2), glyph + 4};
-}
+zglyph zfontglyph(const font *f, int code);
 inline int zglyphrowbytes(int width) {
     return (width + 7) / 8;
 }

@@ -5,6 +5,17 @@
 
 #include "zcore.h"
 
+// Little-endian fields of the file formats, read from their first byte.
+inline uint16_t uint16_at(const uint8_t *at) {
+    return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
+inline int16_t int16_at(const uint8_t *at) {
+    return static_cast<int16_t>(uint16_at(at));
+}
+inline int32_t int32_at(const uint8_t *at) {
+    return static_cast<int32_t>(uint32_t(uint16_at(at)) | uint32_t(uint16_at(at + 2)) << 16);
+}
+
 // Address of pixel (x, y) of the drawing target.
 inline uint8_t *target_address(int x, int y) {
     return ztargetbits + static_cast<int32_t>(y) * ztargetwidth + x;

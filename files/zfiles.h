@@ -1,4 +1,4 @@
-// Image files: sprite files, image tables and pak images.
+// Image files: sprite files, image tables, pak images, palette files, PCX and BMP pictures.
 #pragma once
 
 #include "zcore.h"
@@ -15,3 +15,11 @@ int zstoresprites(const uint8_t *p, const char *filename, block *const *table, i
 void zdiscardsprites(block **table, int from, int to); // frees the entries and sets them null
 block *zfetchpak(const char *filename); // null when it cannot be opened, allocated or decoded
 int zstorepak(const char *filename, const block *b); // 0 written, 1 cannot create
+
+// Palette files (.pal): 768 bytes, entry 0 first, red, green, blue each 0-63, no header.
+// Fills the palette from the file (components above 63 become 63); a file shorter than 768
+// bytes leaves the entries it does not hold whole unchanged. A missing file or library ends the
+// program in text mode with exit code 1.
+void zreadpalfile(const char *filename, uint8_t *p);
+// Writes the 768 palette bytes as they are; nothing is reported, not even a failed create.
+void zwritepalfile(const char *filename, const uint8_t *p);

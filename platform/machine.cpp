@@ -13,6 +13,7 @@
 #include "bus.h"
 #include "clock.h"
 #include "cpu.h"
+#include "cpu_throttle.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/pic.h"

@@ -40,10 +40,6 @@ constexpr int tile_numbers = 256;
 // The grid's byte count is a 16-bit field of the format.
 constexpr long most_grid_tiles = 32767;
 
-int16_t int16_at(const uint8_t *at) {
-    return static_cast<int16_t>(at[0] | at[1] << 8);
-}
-
 // The grid's size in bytes as the format counts it: 16 bits, so it wraps at 32768 tiles.
 uint16_t grid_bytes(int16_t columns, int16_t rows) {
     return static_cast<uint16_t>(2 * columns * rows);
