@@ -19,6 +19,9 @@ void write_sprite_demo_files(const std::filesystem::path &data_dir);
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);
 
+// 3ddemo.pal, mycube.3d, mytri.3d and mycyl.3d: the 3D viewers' palette and shapes.
+void write_3d_viewer_files(const std::filesystem::path &data_dir);
+
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
 // file and the little font, each as a plain file and all four in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);
