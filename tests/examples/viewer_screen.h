@@ -10,9 +10,9 @@
 
 using rgb = std::array<int, 3>;
 
-// 8-bit RGB as the card scans a DAC entry out.
+// 8-bit RGB as the card scans a DAC entry out (a 6-bit level v becomes v << 2 | v >> 4).
 inline rgb scanned_colour(const uint8_t *p, int index) {
-    auto scan = [](uint8_t level) { return level * 255 / 63; };
+    auto scan = [](uint8_t level) { return level << 2 | level >> 4; };
     return {scan(p[3 * index]), scan(p[3 * index + 1]), scan(p[3 * index + 2])};
 }
 
@@ -34,14 +34,23 @@ inline int lit_pixels(const screen_picture &screen) {
     return lit;
 }
 
-// Black pixels with lit pixels on all four sides: a solid's faces meet without them.
-inline int cracks(const screen_picture &screen) {
+// Black pixels with a lit pixel within `reach` on each of the four sides. With a reach of 1
+// these are cracks, which a solid's faces leave none of; with a larger reach, the insides of
+// outlines.
+inline int enclosed_black(const screen_picture &screen, int reach) {
+    auto lit_along = [&](int x, int y, int dx, int dy) {
+        for (int k = 1; k <= reach; ++k) {
+            const int sx = x + k * dx, sy = y + k * dy;
+            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height) return false;
+            if (!is_black(screen, sx, sy)) return true;
+        }
+        return false;
+    };
     int found = 0;
-    for (int y = 1; y + 1 < screen.height; ++y)
-        for (int x = 1; x + 1 < screen.width; ++x)
-            found += is_black(screen, x, y) && !is_black(screen, x - 1, y) &&
-                     !is_black(screen, x + 1, y) && !is_black(screen, x, y - 1) &&
-                     !is_black(screen, x, y + 1);
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            found += is_black(screen, x, y) && lit_along(x, y, -1, 0) && lit_along(x, y, 1, 0) &&
+                     lit_along(x, y, 0, -1) && lit_along(x, y, 0, 1);
     return found;
 }
 
