@@ -4,6 +4,30 @@
 
 ZBK_MODULE(zgpoly);
 
+namespace {
+
+// Pixel k gets bits 8-15 of colour + k x step. Only the low 16 bits of the sum decide them, so
+// the run is stepped in 16-bit lanes, sixteen pixels at a time (the compiler turns each group
+// into a few vector instructions), and the rest one by one.
+void fill_shaded_run(uint8_t *pixel, int count, int32_t colour, int32_t step) {
+    constexpr int lanes = 16;
+    int k = 0;
+    if (count >= lanes) {
+        uint16_t lane[lanes];
+        for (int j = 0; j < lanes; ++j) lane[j] = uint16_t(colour + j * step);
+        const uint16_t stride = uint16_t(lanes * step);
+        for (; k + lanes <= count; k += lanes) {
+            for (int j = 0; j < lanes; ++j) {
+                pixel[k + j] = uint8_t(lane[j] >> 8);
+                lane[j] = uint16_t(lane[j] + stride);
+            }
+        }
+    }
+    for (; k < count; ++k) pixel[k] = uint8_t(uint16_t(colour + k * step) >> 8);
+}
+
+} // namespace
+
 void zshadespan(int x1, int x2, int y, int colour1, int colour2) {
     int16_t left = as_int16(x1), right = as_int16(x2);
     int16_t left_colour = as_int16(colour1), right_colour = as_int16(colour2);
@@ -19,8 +43,7 @@ void zshadespan(int x1, int x2, int y, int colour1, int colour2) {
     if (count <= 0) return;
     // The clipped-off pixels keep their colours: the run starts where they end.
     const int32_t colour = int32_t(left_colour) * 256 + (first - left) * step;
-    uint8_t *pixel = target_address(first, as_int16(y));
-    for (int k = 0; k < count; ++k) pixel[k] = uint8_t((colour + k * step) >> 8);
+    fill_shaded_run(target_address(first, as_int16(y)), count, colour, step);
 }
 
 void zwalkshadeedge(int x1, int y1, int colour1, int x2, int y2, int colour2) {
