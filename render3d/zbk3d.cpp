@@ -45,6 +45,10 @@ void zmaketrig() {
 }
 
 void zchooseangles(int a1, int a2, int a3) {
+    // Angles of 0-359 index the tables as they are; any other is taken modulo 360, so that no
+    // angle reads outside them.
+    const auto degree = [](int angle) { return (as_int16(angle) % 360 + 360) % 360; };
+    a1 = degree(a1), a2 = degree(a2), a3 = degree(a3);
     cos1 = zcostable[a1], sin1 = zsintable[a1];
     cos2 = zcostable[a2], sin2 = zsintable[a2];
     cos3 = zcostable[a3], sin3 = zsintable[a3];

@@ -96,7 +96,8 @@ extern int16_t zeyex, zeyey, zeyez;
 
 // Fills the sine and cosine tables; once before any projection.
 void zmaketrig();
-// Takes the cosine and sine of three angles, 0-359 degrees (not checked), for the projection.
+// Takes the cosine and sine of three angles in degrees for the projection; an angle outside
+// 0-359 is taken modulo 360.
 void zchooseangles(int a1, int a2, int a3);
 // Rotates `count` points about the z, y and x axes by the chosen angles, moves them by the
 // object and eye positions and projects them about the centre of the drawing target. A depth of

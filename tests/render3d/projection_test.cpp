@@ -103,6 +103,17 @@ TEST_F(projection, a_quarter_turn_about_the_z_axis) {
     EXPECT_EQ(turned.depth, expected.depth);
 }
 
+// An angle outside 0-359 turns as the same angle modulo 360 would, never reading past a table.
+TEST_F(projection, angles_outside_a_turn_are_taken_modulo_360) {
+    zchooseangles(450, -270, 720);
+    const screenpoint wrapped = project({30, 40, 50, 0, 0});
+    zchooseangles(90, 90, 0);
+    const screenpoint expected = project({30, 40, 50, 0, 0});
+    EXPECT_EQ(wrapped.sx, expected.sx);
+    EXPECT_EQ(wrapped.sy, expected.sy);
+    EXPECT_EQ(wrapped.depth, expected.depth);
+}
+
 // A half turn about the y axis sends x and z to their negatives (less the tables' rounding); a
 // quarter turn about the x axis sends y into depth.
 TEST_F(projection, turns_about_the_y_and_x_axes) {
