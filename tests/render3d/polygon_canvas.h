@@ -12,6 +12,8 @@ class polygon_canvas : public canvas {
     polygon_canvas(int width, int height) : canvas(width, height) {
         virtual_pc::use_virtual_clock();
         zselecttarget(as_block());
+        // The tables are global: a later canvas takes them over from an earlier one.
+        zreleasepoly();
         zreservepoly(height);
     }
     ~polygon_canvas() { zreleasepoly(); }

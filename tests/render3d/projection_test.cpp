@@ -12,6 +12,9 @@ class projection : public testing::Test {
         virtual_pc::use_virtual_clock();
         zmaketrig();
         zchooseangles(0, 0, 0);
+        zobjectx = zobjecty = zobjectz = 0;
+        zeyex = zeyey = 0;
+        zeyez = 700;
     }
     screenpoint project(point3d p) {
         screenpoint s{};
