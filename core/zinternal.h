@@ -3,6 +3,8 @@
 // fatal exit. zbk.h does not include this header.
 #pragma once
 
+#include <algorithm>
+
 #include "zcore.h"
 
 // Little-endian fields of the file formats, read from their first byte.
@@ -76,6 +78,13 @@ struct loader_input {
         const size_t got = fread(bytes, 1, count, zlibfile);
         left -= static_cast<long>(got);
         return got == count;
+    }
+    // Reads as much of `count` bytes as is left; gives the bytes read.
+    size_t read_up_to(void *bytes, size_t count) {
+        if (left <= 0) return 0;
+        const size_t got = fread(bytes, 1, std::min(count, static_cast<size_t>(left)), zlibfile);
+        left -= static_cast<long>(got);
+        return got;
     }
     bool skip(size_t count) {
         if (!holds(count)) return false;

@@ -38,14 +38,19 @@ extern int16_t zslotmaxx[zslotcount]; // the window's last pixel column and row
 extern int16_t zslotmaxy[zslotcount];
 extern int32_t holetile; // tile number that overlays leave undrawn (used as int16)
 
+// The capacity of an object array or an image table that a caller does not give.
+constexpr int zunknowncount = -1;
+
 // Map files (.zmp). The window must be open before its map is fetched or shared: the scroll
 // limits come from the window's size at that moment.
 // Reads a map file (or library entry) into the slot, its 256-word table into `table` and its
-// object records into `objects` (which must hold the file's count). Gives the new grid, which
-// the program releases with zdropmap, or null when the file cannot be opened or the grid's
-// memory cannot be had (the slot is then unchanged). A wrong magic, a grid the file does not
-// hold whole, or a grid too large for the format ends the program with a message.
-int16_t *zfetchmap(int slot, const char *filename, int16_t *table, mapobject *objects);
+// object records into `objects`, at most `object_capacity` of them: records past it are not
+// stored. Without a capacity (zunknowncount) the array must hold the file's count. Gives the new
+// grid, which the program releases with zdropmap, or null when the file cannot be opened or the
+// grid's memory cannot be had (the slot is then unchanged). A wrong magic, a grid the file does
+// not hold whole, or a grid too large for the format ends the program with a message.
+int16_t *zfetchmap(int slot, const char *filename, int16_t *table, mapobject *objects,
+                   int object_capacity = zunknowncount);
 // Writes the slot's map size, `grid`, the table and the first `count` objects as a map file.
 void zstoremap(int slot, const char *filename, const int16_t *grid, const int16_t *table,
                const mapobject *objects, int count);
@@ -66,8 +71,11 @@ void zplacewindow(int slot, int column, int row); // no clamp, no redraw
 // Moves the window, keeps it on the map and redraws its tiles; the drawing target and the clip
 // rectangle are kept.
 void zpanwindow(int slot, int dx, int dy);
-// Draws objects first..last that lie in view, colour 0 transparent, into the slot's buffer.
-void zpaintobjects(int slot, int first, int last, block *const *images, const mapobject *objects);
+// Draws objects first..last that lie in view, colour 0 transparent, into the slot's buffer. With
+// `image_count`, the entries the image table holds, an object whose image number is not below it
+// counts as one with a missing image (not drawn); without it the table must hold every number.
+void zpaintobjects(int slot, int first, int last, block *const *images, const mapobject *objects,
+                   int image_count = zunknowncount);
 // 1 when object a of `objects_a` and object b of `objects_b` share a flag bit and their image
 // rectangles overlap or touch; 0 also when either image is missing.
 int ztestobjecthit(int a, const mapobject *objects_a, block *const *images_a, int b,

@@ -56,7 +56,8 @@ void zretiresprite(int sprite);                            // an on sprite leave
 void zwipesprites();
 // Steps the scripts count times, draws the sprites that are on into the work buffer (colour 0
 // clear) and copies each sprite's changed rectangle to the screen. The drawing target is kept;
-// the clip is left as the whole work buffer, as after zwipesprites.
+// the clip is left as the whole work buffer, as after zwipesprites (held to the drawing target
+// where that is smaller).
 void zadvancesprites(int count);
 int16_t ztouchsprites(int a, int b); // 1 when both are on and their images overlap or touch
 

@@ -26,12 +26,16 @@ const std::string introduction = "ZBK Example #60\n\n"
 
 constexpr int paddle_image = 1, ball_image = 2, brick_image = 3, logo_image = 4;
 
-// The prompt answered and the game on the screen; the pointer then goes where the test wants it
-// (the game places it at (160, 150) as it starts).
-const std::string start_of_game = "wait-text \"Press any key\"\n"
-                                  "press space\n"
-                                  "wait-mode 13\n"
-                                  "wait 300\n";
+// The prompt answered and the game on the screen with the paddle at (x, y). The game places the
+// pointer at (160, 150) as it starts, so the move is made twice, the second well after that.
+std::string start_of_game_with_paddle_at(int x, int y) {
+    const std::string move = "mouse " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "wait-text \"Press any key\"\n"
+           "press space\n"
+           "wait-mode 13\n"
+           "wait 300\n" +
+           move + "wait 300\n" + move;
+}
 const std::string right_click = "button-down right\n"
                                 "wait 100\n"
                                 "button-up right\n"
@@ -103,35 +107,44 @@ TEST_F(demo60_run, without_a_mouse_driver_it_says_so_waits_for_a_key_and_ends_wi
 
 // With the paddle parked far left the ball falls from the centre again and again. Apart from
 // the ball the screen is fixed: the bands, the playfield in its frame, the full wall with its
-// logo and the paddle at the pointer; the ball stands on its free path.
+// logo and the paddle at the pointer; the ball stands on its free path. A picture is taken while
+// the game draws, so it may catch the ball half moved: of a few pictures the first that shows one
+// whole ball is checked, and the squares the ball crossed within a frame are left out.
 TEST_F(demo60_run, the_playfield_the_wall_and_the_ball_falling_past_a_parked_paddle) {
-    const program_run run = play(start_of_game + "mouse 60 179\nwait 700\n" +
-                                 directory_.save("parked") + right_click + "quit\n");
+    constexpr int pictures = 4;
+    std::string script = start_of_game_with_paddle_at(60, 179);
+    for (int k = 0; k < pictures; ++k)
+        script += "wait 150\n" + directory_.save("parked" + std::to_string(k));
+    const program_run run = play(script + right_click + "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_EQ(run.output, "Mouse with 3 buttons detected.\n" + introduction);
 
-    const screen_picture screen = picture("parked");
-    ASSERT_EQ(screen.width, 320);
+    screen_picture screen;
+    std::vector<std::array<int, 2>> balls;
+    for (int k = 0; k < pictures && balls.size() != 1; ++k) {
+        screen = picture("parked" + std::to_string(k));
+        ASSERT_EQ(screen.width, 320);
+        balls = places_showing(screen, images_, ball_image);
+    }
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_TRUE(free_ball_places().contains(balls[0])) << balls[0][0] << "," << balls[0][1];
+
     const std::array<int, 5> bricks = bricks_shown(screen);
     EXPECT_EQ(bricks[brick_image], 192);
     EXPECT_EQ(bricks[logo_image], 51);
     EXPECT_EQ(places_showing(screen, images_, paddle_image),
               (std::vector<std::array<int, 2>>{{60, 179}}));
-
-    const auto balls = places_showing(screen, images_, ball_image);
-    ASSERT_EQ(balls.size(), 1u);
-    EXPECT_TRUE(free_ball_places().contains(balls[0])) << balls[0][0] << "," << balls[0][1];
-    // To renew after break.spr or the scene changed on purpose: look at parked.png in the kept
+    // To renew after break.spr or the scene changed on purpose: look at the picture in the kept
     // run directory and take the checksum the failure prints.
-    const uint64_t rest = checksum_outside(screen, balls[0][0], balls[0][1], 6, 6);
-    EXPECT_EQ(rest, 0xe583dcf6650cfcdbull)
-        << "parked.png outside the ball has checksum 0x" << std::hex << rest;
+    const uint64_t rest = checksum_outside(screen, balls[0][0] - 3, balls[0][1] - 3, 12, 12);
+    EXPECT_EQ(rest, 0xca80027b24c15a03ull)
+        << "the screen outside the ball has checksum 0x" << std::hex << rest;
 }
 
 // The paddle held where the ball first comes down sends it up the right side, off the right
 // wall and into the wall of bricks, which loses bricks.
 TEST_F(demo60_run, a_rally_off_the_paddle_knocks_bricks_out) {
-    const program_run run = play(start_of_game + "mouse 200 170\nwait 4000\n" +
+    const program_run run = play(start_of_game_with_paddle_at(200, 170) + "wait 4000\n" +
                                  directory_.save("rally") + right_click + "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const screen_picture screen = picture("rally");
@@ -143,7 +156,7 @@ TEST_F(demo60_run, a_rally_off_the_paddle_knocks_bricks_out) {
 
 // Both buttons together do not end the game; the right one alone does, printing nothing more.
 TEST_F(demo60_run, only_the_right_button_alone_ends_the_game) {
-    const program_run run = play(start_of_game +
+    const program_run run = play(start_of_game_with_paddle_at(160, 150) +
                                  "button-down left\n"
                                  "button-down right\n"
                                  "wait 400\n" +
