@@ -76,11 +76,19 @@ inline void store_polygon_row(int16_t y, int16_t x, int16_t colour) {
     }
 }
 
-// Calls row(y) for every row an edge reached, with zpolyright made equal to zpolyleft where only
-// one edge did.
-template <typename Row> inline void fill_polygon_rows(Row &&row) {
-    const int rows = polygon_rows();
-    for (int y = 0; y < rows; ++y) {
+// Calls row(y) for every row an edge of the polygon reached, with zpolyright made equal to
+// zpolyleft where only one edge did. Only rows below the polygon's top point down to its bottom
+// one can have been reached; the others stay empty and are not looked at.
+template <typename Row>
+inline void fill_polygon_rows(const polypoint *points, int count, int yoffset, Row &&row) {
+    if (count <= 0) return;
+    int top = as_int16(points[0].y + yoffset), bottom = top;
+    for (int i = 1; i < count; ++i) {
+        const int y = as_int16(points[i].y + yoffset);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    const int last = std::min(bottom, polygon_rows() - 1);
+    for (int y = std::max(top + 1, 0); y <= last; ++y) {
         if (zpolyleft[y] == zpolyempty) continue;
         if (zpolyright[y] == zpolyempty) zpolyright[y] = zpolyleft[y];
         row(int16_t(y));

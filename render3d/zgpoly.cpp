@@ -58,7 +58,7 @@ void zshadepoly(const polypoint *points, int count, int xoffset, int yoffset) {
                          [](polygon_end from, polygon_end to) {
                              walk_polygon_edge<true>(from, to, store_polygon_row);
                          });
-    fill_polygon_rows([](int16_t y) {
+    fill_polygon_rows(points, count, yoffset, [](int16_t y) {
         zshadespan(zpolyleft[y], zpolyright[y], y, zpolyleftshade[y], zpolyrightshade[y]);
     });
 }

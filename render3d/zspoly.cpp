@@ -23,7 +23,8 @@ void zpaintpoly(const polypoint *points, int count, int xoffset, int yoffset, zs
     walk_polygon_outline(
         points, count, xoffset, yoffset, true,
         [](polygon_end from, polygon_end to) { walk_polygon_edge<false>(from, to, store_x); });
-    fill_polygon_rows([span](int16_t y) { span(zpolyleft[y], zpolyright[y], y); });
+    fill_polygon_rows(points, count, yoffset,
+                      [span](int16_t y) { span(zpolyleft[y], zpolyright[y], y); });
 }
 
 void ztracepoly(const polypoint *points, int count, int xoffset, int yoffset, int open) {
