@@ -3,8 +3,8 @@
 // polygon() and triangle3d(POLYTYPE_GCOL) on the same triangles in a 320x200 memory bitmap.
 #include <benchmark/benchmark.h>
 
-#include "allegro_peer.h"
 #include "bench_screen.h"
+#include "peers/allegro_polygons.h"
 #include "zbk.h"
 
 namespace {

@@ -9,4 +9,6 @@
 #include "zinput.h"
 #include "zscroll.h"
 #include "zsprites.h"
+#include "zsvga.h"
+#include "zanim.h"
 #include "zrender3d.h"

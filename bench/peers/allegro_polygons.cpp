@@ -1,5 +1,6 @@
-#include "allegro_peer.h"
+#include "allegro_polygons.h"
 
+#define ALLEGRO_NO_MAGIC_MAIN
 #include <allegro.h>
 
 #include <cerrno>
