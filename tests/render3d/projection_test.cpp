@@ -1,6 +1,8 @@
 // The sine and cosine tables and the rotation and perspective projection of points.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "canvas.h"
 
 namespace {
@@ -23,6 +25,11 @@ class projection : public testing::Test {
     }
     canvas screen_{320, 200};
 };
+
+// Where a point lands and at what depth, for comparing two projections.
+std::tuple<int, int, int> place(const screenpoint &s) {
+    return {s.sx, s.sy, s.depth};
+}
 
 TEST(zmaketrig, uses_the_shortened_pi_and_truncates) {
     virtual_pc::use_virtual_clock();
@@ -100,10 +107,7 @@ TEST_F(projection, a_quarter_turn_about_the_z_axis) {
     zchooseangles(90, 0, 0);
     const screenpoint turned = project({100, 0, 0, 0, 0});
     zchooseangles(0, 0, 0);
-    const screenpoint expected = project({0, 99, 0, 0, 0});
-    EXPECT_EQ(turned.sx, expected.sx);
-    EXPECT_EQ(turned.sy, expected.sy);
-    EXPECT_EQ(turned.depth, expected.depth);
+    EXPECT_EQ(place(turned), place(project({0, 99, 0, 0, 0})));
 }
 
 // An angle outside 0-359 turns as the same angle modulo 360 would, never reading past a table.
@@ -111,10 +115,7 @@ TEST_F(projection, angles_outside_a_turn_are_taken_modulo_360) {
     zchooseangles(450, -270, 720);
     const screenpoint wrapped = project({30, 40, 50, 0, 0});
     zchooseangles(90, 90, 0);
-    const screenpoint expected = project({30, 40, 50, 0, 0});
-    EXPECT_EQ(wrapped.sx, expected.sx);
-    EXPECT_EQ(wrapped.sy, expected.sy);
-    EXPECT_EQ(wrapped.depth, expected.depth);
+    EXPECT_EQ(place(wrapped), place(project({30, 40, 50, 0, 0})));
 }
 
 // A half turn about the y axis sends x and z to their negatives (less the tables' rounding); a
