@@ -12,3 +12,4 @@
 #include "zsprites.h"
 #include "zsvga.h"
 #include "zanim.h"
+#include "zrender3d.h"
