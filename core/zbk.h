@@ -510,3 +510,5 @@ void zhaltpathx(int sprite);
 void zscriptpathy(int sprite, const char *text);
 void zrunpathy(int sprite);
 void zhaltpathy(int sprite);
+
+#include "zserial.h"

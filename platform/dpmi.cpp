@@ -32,6 +32,39 @@ void set_protected_mode_vector(cpu_registers &regs) {
                {reinterpret_cast<interrupt_handler>(regs.edx), uint16_t(regs.ecx & 0xFFFF)});
 }
 
+// 0300h, simulate a real-mode interrupt: BL the interrupt, ES:EDI (a host pointer in EDI) the
+// 50-byte call structure, whose registers go in and come back; flags bit 0 is the carry.
+uint32_t structure_word(const uint8_t *call, int offset) {
+    uint32_t value;
+    std::memcpy(&value, call + offset, sizeof value);
+    return value;
+}
+
+void simulate_real_mode_interrupt(cpu_registers &regs) {
+    auto *call = reinterpret_cast<uint8_t *>(regs.edi);
+    if (!call) return fail(regs, invalid_value);
+    cpu_registers real;
+    real.edi = structure_word(call, 0x00);
+    real.esi = structure_word(call, 0x04);
+    real.ebx = structure_word(call, 0x10);
+    real.edx = structure_word(call, 0x14);
+    real.ecx = structure_word(call, 0x18);
+    real.eax = structure_word(call, 0x1C);
+    std::memcpy(&real.es, call + 0x22, 2);
+    std::memcpy(&real.ds, call + 0x24, 2);
+    call_interrupt(regs.ebx & 0xFF, real);
+    const uint32_t words[6] = {uint32_t(real.edi), uint32_t(real.esi), uint32_t(real.ebx),
+                               uint32_t(real.edx), uint32_t(real.ecx), uint32_t(real.eax)};
+    const int offsets[6] = {0x00, 0x04, 0x10, 0x14, 0x18, 0x1C};
+    for (int i = 0; i < 6; ++i) std::memcpy(call + offsets[i], &words[i], 4);
+    uint16_t flags;
+    std::memcpy(&flags, call + 0x20, 2);
+    flags = uint16_t((flags & ~1u) | (real.cflag & 1));
+    std::memcpy(call + 0x20, &flags, 2);
+    std::memcpy(call + 0x22, &real.es, 2);
+    std::memcpy(call + 0x24, &real.ds, 2);
+}
+
 // The 48-byte block: the largest free block first; the other figures are not kept and read
 // FFFFFFFFh, as for a host that does not report them.
 void free_memory_information(cpu_registers &regs) {
@@ -44,6 +77,8 @@ void free_memory_information(cpu_registers &regs) {
 void dpmi_service(cpu_registers &regs) {
     regs.cflag = 0;
     switch (regs.eax & 0xFFFF) {
+    case 0x0300:
+        return simulate_real_mode_interrupt(regs);
     case 0x0204:
         return get_protected_mode_vector(regs);
     case 0x0205:
