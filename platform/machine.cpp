@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "bios/mouse_driver.h"
 #include "bus.h"
@@ -164,12 +165,26 @@ template <typename device_type, device_type machine_devices::*member> port_handl
             [](uint16_t port, uint8_t value) { (devices->*member).write(port, value); }};
 }
 
+// COM1's cable is plugged in when a program first touches the port, so that a program that
+// never uses it opens no connection. A test on the virtual clock attaches its own.
+bool serial_line_wanted = false;
+void plug_in_serial_line() {
+    if (!std::exchange(serial_line_wanted, false)) return;
+    devices->serial_line = serial_peer_from_settings(notify_events_changed);
+    devices->uarts[0].attach(devices->serial_line.get());
+}
+
+template <int index> uart_device &uart_in_use() {
+    if (index == 0) plug_in_serial_line();
+    return devices->uarts[index];
+}
+
 template <int index> port_handlers uart_handlers() {
     return {[](uint16_t port) {
-                return devices->uarts[index].read(port - devices->serial_ports[index].base, now());
+                return uart_in_use<index>().read(port - devices->serial_ports[index].base, now());
             },
             [](uint16_t port, uint8_t value) {
-                devices->uarts[index].write(port - devices->serial_ports[index].base, value, now());
+                uart_in_use<index>().write(port - devices->serial_ports[index].base, value, now());
             }};
 }
 
@@ -183,9 +198,7 @@ void wire_serial_ports(bool virtual_time) {
         claim_ports(base, base + uart_registers - 1, handlers[index]);
         attach_timed_device(&devices->uarts[index]);
     }
-    if (virtual_time) return;
-    devices->serial_line = serial_peer_from_settings(notify_events_changed);
-    devices->uarts[0].attach(devices->serial_line.get());
+    serial_line_wanted = !virtual_time;
 }
 
 void wire_devices(const machine_settings &settings, bool virtual_time) {
@@ -310,6 +323,7 @@ void use_8250_uarts() {
 void attach_serial_peer(serial_peer *peer) {
     boot();
     std::lock_guard lock(device_lock());
+    serial_line_wanted = false;
     devices->uarts[0].attach(peer);
 }
 

@@ -27,7 +27,7 @@ namespace {
 // UART registers by offset from zlinkbase.
 constexpr int data_register = 0, interrupt_enable = 1, identification = 2, fifo_control = 2,
               line_control = 3, modem_control = 4, line_status = 5;
-constexpr uint8_t line_data_ready = 0x01, line_transmitter_empty = 0x40;
+constexpr uint8_t line_data_ready = 0x01, line_holding_empty = 0x20;
 constexpr uint16_t controller_command = 0x20, controller_mask = 0x21;
 constexpr uint8_t end_of_interrupt = 0x20, irq2_lowest_priority = 0xC2;
 constexpr int fifo_depth = 16;
@@ -257,7 +257,10 @@ void zsendbytes(const uint8_t *data, uint32_t n) {
     if (zoutbound.count.load(std::memory_order_relaxed) + n > uint32_t(zlinkqueuesize))
         clear_queue(zoutbound);
     append_block(zoutbound, data, n);
-    if ((port_in(uart_port(line_status)) & line_transmitter_empty) && !queue_empty(zoutbound))
+    // Started whenever the holding register is empty, not only when the whole transmitter is:
+    // a byte queued while the previous one still shifts out would otherwise wait for the next
+    // send, since no further holding-register-empty interrupt comes.
+    if ((port_in(uart_port(line_status)) & line_holding_empty) && !queue_empty(zoutbound))
         send_one_queued_byte();
     interrupts_enable();
 }

@@ -38,6 +38,9 @@ class hayes_modem : public serial_peer {
     bool carrier() const override { return on_line_; }
     uint64_t next_event() const override;
 
+    // The port it waits for calls on, 0 when another took the address.
+    uint16_t listening_port() const { return link_.listening_port(); }
+
   private:
     void follow_link(uint64_t count);
     void result(const char *text);

@@ -113,8 +113,7 @@ TEST(uart, receive_interrupt_waits_for_the_trigger_level_or_the_time_out) {
         f.bytes_arrive(c.level + 1);
         EXPECT_EQ(f.iir(c.level * character - 1), 0xC1) << "trigger " << c.level;
         EXPECT_EQ(f.iir(c.level * character), 0xC4) << "trigger " << c.level;
-        for (int i = 0; i < c.level; ++i)
-            EXPECT_EQ(f.uart.read(data, c.level * character), i + 1);
+        for (int i = 0; i < c.level; ++i) EXPECT_EQ(f.uart.read(data, c.level * character), i + 1);
         const uint64_t last = (c.level + 1) * character;
         EXPECT_EQ(f.uart.read(line_status, last) & 0x01, 0x01);
         if (c.level > 1) {

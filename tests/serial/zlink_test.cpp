@@ -42,6 +42,7 @@ class open_link : public testing::Test {
         zcloseport();
         virtual_pc::attach_serial_peer(nullptr);
     }
+
   protected:
     // Takes n bytes from the receive queue as they come, letting time pass while none waits.
   public:
@@ -57,6 +58,7 @@ class open_link : public testing::Test {
         }
         return got;
     }
+
   public:
     scripted_serial_peer peer;
 };
@@ -133,6 +135,7 @@ TEST_F(open_link, a_send_that_overfills_the_queue_drops_what_was_unsent) {
 }
 
 TEST_F(open_link, opening_programs_the_uart_and_closing_hangs_up) {
+    virtual_pc::use_virtual_clock();
     const interrupt_vector before = get_vector(12);
     open(14400);
     EXPECT_EQ(zlinkbase, 0x3F8);
@@ -151,13 +154,16 @@ TEST_F(open_link, opening_programs_the_uart_and_closing_hangs_up) {
     EXPECT_EQ(get_vector(12).handler, before.handler);
 }
 
-TEST_F(open_link, the_first_byte_on_an_idle_line_goes_at_once) {
+// A byte sent while the one before still shifts out follows it without waiting for another send.
+TEST_F(open_link, bytes_go_at_once_and_back_to_back) {
     open();
     const uint64_t start = virtual_pc::clock_counts();
-    zsendbytes(reinterpret_cast<const uint8_t *>("AB"), 2);
-    virtual_pc::advance_clock(2 * character_115200 + 10);
+    zsendbytes(reinterpret_cast<const uint8_t *>("A"), 1);
+    zsendbytes(reinterpret_cast<const uint8_t *>("B"), 1);
+    virtual_pc::advance_clock(3 * character_115200);
     ASSERT_EQ(peer.sent_text(), "AB");
     EXPECT_LE(peer.sent_at[0] - start, character_115200 + 10);
+    EXPECT_EQ(peer.sent_at[1] - peer.sent_at[0], character_115200);
 }
 
 // Port defaults by the bus the BIOS reports (each case boots a machine of its own).
@@ -286,13 +292,13 @@ TEST_F(modem_commands, esc_ends_a_wait_and_other_keys_are_swallowed) {
 }
 
 TEST_F(modem_commands, a_command_is_sent_at_20_ms_a_character) {
-    const uint64_t start = virtual_pc::clock_counts();
     zsendcommand("");
     zsendcommand("AT");
     virtual_pc::advance_clock(virtual_pc::pit_input_hz / 50);
-    EXPECT_EQ(peer.sent_text(), "\rAT\r");
-    EXPECT_NEAR(double(peer.sent_at[2] - start), 2 * 20e-3 * virtual_pc::pit_input_hz,
-                0.003 * virtual_pc::pit_input_hz);
+    ASSERT_EQ(peer.sent_text(), "\rAT\r");
+    const double pause = 20e-3 * virtual_pc::pit_input_hz, character = 1243;
+    for (int i : {2, 3})
+        EXPECT_NEAR(double(peer.sent_at[i] - peer.sent_at[i - 1]), pause, character);
 }
 
 TEST_F(modem_commands, hanging_up_drops_dtr_sends_the_escape_and_the_command_and_discards) {
