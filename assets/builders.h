@@ -18,3 +18,7 @@ void write_platform_game_files(const std::filesystem::path &data_dir);
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
 // file and the little font, each as a plain file and all four in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);
+
+// zlink.cfg: the serial terminal's five lines (modem init and hang-up commands, bit rate, COM
+// port, and an empty IRQ line so that the IRQ comes from the port tables).
+void write_link_config(const std::filesystem::path &data_dir);

@@ -18,6 +18,7 @@ int main(int argc, char **argv) {
         write_little_font(data_dir);
         write_invader_files(data_dir);
         write_platform_game_files(data_dir);
+        write_link_config(data_dir);
         write_loader_fixtures(fixture_dir);
     } catch (const std::exception &error) {
         fprintf(stderr, "%s: %s\n", argv[0], error.what());

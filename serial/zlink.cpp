@@ -42,6 +42,11 @@ const int16_t micro_channel_irqs[4] = {4, 3, 3, 3};
 interrupt_vector saved_vector;
 int saved_vector_number = -1;
 
+// The port's bit in the interrupt controller's mask; none for a line the master does not have.
+uint8_t irq_mask_bit() {
+    return zlinkirq >= 0 && zlinkirq < 8 ? uint8_t(1u << zlinkirq) : 0;
+}
+
 uint16_t uart_port(int offset) {
     return uint16_t(uint16_t(zlinkbase) + offset);
 }
@@ -206,7 +211,7 @@ void zopenport() {
         saved_vector_number = vector;
     }
     set_vector(vector, {zlinkfifo ? zfifoservice : zuartservice, code_selector()});
-    port_out(controller_mask, port_in(controller_mask) & ~(1u << zlinkirq));
+    port_out(controller_mask, port_in(controller_mask) & ~irq_mask_bit());
 
     interrupts_disable();
     port_out(uart_port(interrupt_enable), 0x07);
@@ -220,7 +225,7 @@ void zcloseport() {
     port_out(uart_port(interrupt_enable), 0);
     port_out(uart_port(modem_control), 0);
     port_out(uart_port(fifo_control), 0);
-    port_out(controller_mask, port_in(controller_mask) | (1u << zlinkirq));
+    port_out(controller_mask, port_in(controller_mask) | irq_mask_bit());
     if (saved_vector_number >= 0) set_vector(saved_vector_number, saved_vector);
     saved_vector_number = -1;
 }
