@@ -2,11 +2,13 @@
 // port, shows the settings on a blue text screen and offers five choices: call or answer
 // through a modem into a terminal screen, or call or answer directly across a null-modem cable
 // into a split-screen chat with a second copy. It writes the 80x25 colour text screen itself.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "frame.h"
 #include "zbk.h"
@@ -108,13 +110,18 @@ void emitchar(uint8_t code) {
     }
 }
 
+// Formats like printf, however long the text comes out (a long modem command on the settings
+// screen is shown whole).
 __attribute__((format(__printf__, 1, 2))) void printconsole(const char *format, ...) {
-    char text[line_capacity];
-    va_list args;
+    va_list args, again;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    for (const char *c = text; *c; ++c) emitchar(uint8_t(*c));
+    std::vector<char> text(size_t(std::max(length, 0)) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    for (const char *c = text.data(); *c; ++c) emitchar(uint8_t(*c));
 }
 
 void place_cursor(int col, int row) {

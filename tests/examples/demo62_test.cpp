@@ -13,6 +13,7 @@
 #include <string>
 
 #include "headless_run.h"
+#include "run_directory.h"
 
 namespace {
 
@@ -25,29 +26,6 @@ const std::string introduction = "ZBK Example #62\n\n"
                                  "elevators.  ESC quits the program.\n"
                                  "\n\nWindow Width (2-20):20\n"
                                  "\nWindow Height (2-12):12\n";
-
-// A directory of the run's own holding a copy of the data files; kept when a test fails, so
-// that its pictures can be looked at.
-class run_directory {
-  public:
-    run_directory()
-        : path_(fs::temp_directory_path() /
-                ("demo62_" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                 std::to_string(getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        for (const auto &file : fs::directory_iterator(ZBK_DATA_DIR))
-            fs::copy(file.path(), path_ / file.path().filename());
-    }
-    ~run_directory() {
-        if (!testing::Test::HasFailure()) fs::remove_all(path_);
-    }
-    const fs::path &path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 struct timed_run {
     program_run run;
@@ -131,7 +109,7 @@ std::string play_script(const fs::path &directory) {
 }
 
 TEST(demo62_run, walks_rides_an_elevator_jumps_and_reports) {
-    const run_directory directory;
+    const run_directory directory("demo62");
     const timed_run timed = run_game(directory.path(), play_script(directory.path()));
     const program_run &run = timed.run;
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
@@ -163,7 +141,7 @@ TEST(demo62_run, walks_rides_an_elevator_jumps_and_reports) {
 // Answers outside the prompts' ranges are held to them: 0 columns become 2, 99 rows 12, so the
 // window is 32x192 pixels at the top left of the otherwise black screen.
 TEST(demo62_run, window_sizes_are_held_to_the_prompts_ranges) {
-    const run_directory directory;
+    const run_directory directory("demo62");
     const fs::path picture = directory.path() / "window.png";
     const std::string script = answers("0", "99") +
                                "wait-mode 13\n"
@@ -195,7 +173,7 @@ TEST(demo62_run, window_sizes_are_held_to_the_prompts_ranges) {
 // with code 1.
 TEST(demo62_run, a_missing_data_file_is_named) {
     for (const char *name : {"munchmap.spr", "munchkin.spr", "mun.zmp"}) {
-        const run_directory directory;
+        const run_directory directory("demo62");
         fs::remove(directory.path() / name);
         const std::string script = answers("20", "12") + "wait 2000\nquit 5\n";
         const program_run run = run_game(directory.path(), script).run;
