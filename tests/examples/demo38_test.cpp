@@ -3,6 +3,11 @@
 // copy's modem to the other's.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +256,87 @@ TEST(demo38_run, a_modem_call_reaches_a_copy_that_answers) {
     EXPECT_NE(rows_between(a, 3, 6).find("NO CARRIER"), std::string::npos) << rows_between(a, 0, 8);
     const auto b = screen_rows(calling / "screen.txt");
     EXPECT_EQ(b[2], "hello from A");
+}
+
+// A far end of the cable that the test plays: it waits on a port the system picks, and once the
+// program has sent `trigger` it sends `bytes` and stays on line until the program goes.
+class scripted_far_end {
+  public:
+    scripted_far_end(char trigger, std::string bytes)
+        : trigger_(trigger), bytes_(std::move(bytes)) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        listen(listener_, 1);
+        socklen_t size = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~scripted_far_end() {
+        thread_.join();
+        close(listener_);
+    }
+    uint16_t port() const { return port_; }
+
+  private:
+    void serve() {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, 20000) != 1) return;
+        const int connection = accept(listener_, nullptr, nullptr);
+        char byte;
+        bool sent = false;
+        while (recv(connection, &byte, 1, 0) == 1) {
+            if (byte == trigger_ && !sent) {
+                send(connection, bytes_.data(), bytes_.size(), MSG_NOSIGNAL);
+                sent = true;
+            }
+        }
+        close(connection);
+    }
+    char trigger_;
+    std::string bytes_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+// The terminal after Esc at both modem waits: what arrives is written from row 2 on, line feeds
+// scroll the whole screen at row 24, a backspace steps back without erasing and a bell sounds
+// two tones.
+TEST(demo38_run, terminal_screen_writes_scrolls_and_rings_what_arrives) {
+    std::string bytes;
+    for (int line = 1; line <= 30; ++line) bytes += "line " + std::to_string(line) + "\n";
+    bytes += "ab\bX\x07";
+    scripted_far_end far_end('g', bytes);
+    const run_directory directory("demo38_terminal");
+    const std::string script = to_menu +
+                               "type 2\n"
+                               "wait-screen \"Waiting for call...\"\n"
+                               "type \\e\\e\n"
+                               "wait-screen \"Terminal mode\"\n"
+                               "type g\n"
+                               "wait-screen aX\n"
+                               "wait 200\n"
+                               "text " +
+                               (directory / "screen.txt").string() +
+                               "\n"
+                               "type \\e\n"
+                               "wait 10000\n"
+                               "quit 9\n";
+    const program_run run = run_headless(program, directory.path(), script,
+                                         "ZBK_SPEAKER_LOG=1 ZBK_SERIAL_ADDRESS=127.0.0.1:" +
+                                             std::to_string(far_end.port()));
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const auto rows = screen_rows(directory / "screen.txt");
+    // 30 lines from row 2 scroll the screen by 7 rows: line 30 ends on row 23.
+    for (int line = 8; line <= 30; ++line)
+        EXPECT_EQ(rows[line - 7], "line " + std::to_string(line));
+    EXPECT_EQ(rows[24], "aX");
+    EXPECT_NE(run.errors.find("speaker: 400 Hz\nspeaker: 200 Hz\nspeaker: off"), std::string::npos)
+        << run.errors;
 }
 
 } // namespace
