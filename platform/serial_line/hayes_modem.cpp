@@ -1,6 +1,7 @@
 #include "hayes_modem.h"
 
 #include <cctype>
+#include <cstdio>
 #include <utility>
 
 #include "machine.h"
@@ -31,7 +32,9 @@ hayes_modem::hayes_modem(network_address own_address,
                          std::function<void()> changed)
     : own_address_(std::move(own_address)), directory_(std::move(directory)),
       link_(std::move(changed)) {
-    link_.listen(own_address_, false);
+    if (!link_.listen(own_address_, false))
+        std::fprintf(stderr, "virtual PC: the modem answers no calls (another waits for them on "
+                             "that address); it can still dial\n");
 }
 
 void hayes_modem::result(const char *text) {
@@ -217,6 +220,10 @@ void hayes_modem::dial(const std::string &dial_string) {
         auto listed = directory_.find(number);
         address = listed != directory_.end() ? listed->second : own_address_;
     }
+    // Its own number is engaged: the line that would answer is this one.
+    const bool own_number = link_.listening_port() != 0 && address->host == own_address_.host &&
+                            address->port == link_.listening_port();
+    if (own_number) return result("BUSY");
     dialling_ = true;
     link_.call(*address);
 }

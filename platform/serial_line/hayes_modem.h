@@ -5,7 +5,8 @@
 //
 //   D number   dials: a host:port, a number listed in the directory, or else the modem's own
 //              address (where another copy's modem waits); "CONNECT 9600" once the line is
-//              up, "NO CARRIER" when nobody answers (the connection is refused or times out)
+//              up, "NO CARRIER" when nobody answers (the connection is refused or times out),
+//              "BUSY" for the modem's own number
 //   A          answers a ringing call: "CONNECT 9600"; "NO CARRIER" when none rings
 //   H          hangs up; O goes back on line; Z resets (echo on, hang-up)
 //   E0/E1      echo off/on; V, Q, L, M, X, B, S registers and &-commands are taken and ignored

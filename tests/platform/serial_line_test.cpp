@@ -106,7 +106,7 @@ TEST(hayes_modem, echoes_and_answers_command_lines) {
     EXPECT_EQ(dte.read_until("\r\nERROR\r\n"), "\r\nERROR\r\n") << "a command line too long";
 }
 
-TEST(hayes_modem, a_refused_call_shows_no_carrier) {
+TEST(hayes_modem, a_refused_call_shows_no_carrier_and_its_own_number_is_busy) {
     hayes_modem modem(any_loopback_port, {}, [] {});
     line_end dte(modem);
     dte.type("ATE0\r");
@@ -114,6 +114,8 @@ TEST(hayes_modem, a_refused_call_shows_no_carrier) {
     dte.type("ATDT127.0.0.1:" + std::to_string(closed_port()) + "\r");
     EXPECT_EQ(dte.read_until("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
     EXPECT_FALSE(modem.carrier());
+    dte.type("ATDT127.0.0.1:" + std::to_string(modem.listening_port()) + "\r");
+    EXPECT_EQ(dte.read_until("BUSY\r\n"), "\r\nBUSY\r\n") << "its own number";
 }
 
 // A dials a listed number that leads to B; B rings and answers; bytes go both ways; A's escape
