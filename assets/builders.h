@@ -11,6 +11,10 @@ void write_little_font(const std::filesystem::path &directory);
 // invader.spr and invade.pak: the shooting game's sprites and background.
 void write_invader_files(const std::filesystem::path &data_dir);
 
+// break.spr and mouse.spr: the brick game's sprites and the animated arrow of the scripted-sprite
+// and sprite-cursor demos.
+void write_sprite_demo_files(const std::filesystem::path &data_dir);
+
 // munchmap.spr, munchkin.spr and mun.zmp: the tiles, figures and level of the platform games and
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);

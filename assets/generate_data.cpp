@@ -17,6 +17,7 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(fixture_dir);
         write_little_font(data_dir);
         write_invader_files(data_dir);
+        write_sprite_demo_files(data_dir);
         write_platform_game_files(data_dir);
         write_link_config(data_dir);
         write_loader_fixtures(fixture_dir);

@@ -4,13 +4,13 @@
 // shows below row 140 in the game: a night sky over a city skyline behind the ship's row, the
 // ground line just below it and rough ground with a road; its flat rows and noisy ones give the
 // pak file both run records and literal groups.
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "builders.h"
 #include "drawing.h"
 #include "generator_support.h"
+#include "sprite_drawing.h"
 #include "zbk.h"
 
 namespace {
@@ -52,19 +52,6 @@ uint8_t colour_of_letter(char letter) {
     default:
         return 0;
     }
-}
-
-using picture_rows = std::vector<const char *>;
-
-owned_block drawn_image(const picture_rows &rows) {
-    const int width = int(std::strlen(rows.front())), height = int(rows.size());
-    owned_block image = new_block(width, height);
-    for (int y = 0; y < height; ++y) {
-        require(int(std::strlen(rows[size_t(y)])) == width, "a sprite drawing has uneven rows");
-        for (int x = 0; x < width; ++x)
-            pixel(image.get(), x, y) = colour_of_letter(rows[size_t(y)][x]);
-    }
-    return image;
 }
 
 // A fighter pointing up; its gun is at columns 4-5, under the middle of a shot fired at x + 3.
@@ -127,23 +114,16 @@ owned_block explosion_image(int frame, int width, int height, pattern_generator 
 
 std::vector<owned_block> sprite_images() {
     std::vector<owned_block> images(table_size);
-    images[ship_image] = drawn_image(ship_drawing);
-    images[shot_image] = drawn_image(shot_drawing);
+    images[ship_image] = drawn_image(ship_drawing, colour_of_letter);
+    images[shot_image] = drawn_image(shot_drawing, colour_of_letter);
     for (int k = 0; k < walk_frames; ++k)
-        images[size_t(first_walk_image + k)] = drawn_image(walk_drawings[k]);
+        images[size_t(first_walk_image + k)] = drawn_image(walk_drawings[k], colour_of_letter);
     const block *alien = images[first_walk_image].get();
     pattern_generator sparkle(0xB00Bu);
     for (int k = 0; k < explosion_frames; ++k)
         images[size_t(first_explosion_image + k)] =
             explosion_image(k, alien->width, alien->height, sparkle);
     return images;
-}
-
-bool has_ink(const block *image) {
-    const uint8_t *pixels = block_pixels(image);
-    for (int i = 0; i < image->width * image->height; ++i)
-        if (pixels[i] != 0) return true;
-    return false;
 }
 
 // What the games rely on: every image 1-10 drawn, the walk and explosion frames of one size
@@ -161,21 +141,11 @@ void require_sprites_fit(block *const *table) {
 }
 
 void write_sprite_file(const fs::path &path) {
-    const palette_bytes colours = master_palette();
     const std::vector<owned_block> images = sprite_images();
     block *table[table_size];
     for (int n = 0; n < table_size; ++n) table[n] = images[size_t(n)].get();
     require_sprites_fit(table);
-    require(zstoresprites(colours.data(), path.c_str(), table, 0, table_size - 1) == 0,
-            "cannot write " + path.string());
-
-    palette_bytes read_colours{};
-    block *read_table[table_size] = {};
-    zfetchsprites(read_colours.data(), path.c_str(), read_table, 0, table_size - 1);
-    bool same = read_colours == colours;
-    for (int n = 0; n < table_size; ++n) same = same && same_block(read_table[n], table[n]);
-    zdiscardsprites(read_table, 0, table_size - 1);
-    require(same, path.string() + " reads back changed");
+    write_checked_sprite_file(path, master_palette(), images);
 }
 
 // ---------------------------------------------------------------------------------------------

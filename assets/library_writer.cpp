@@ -32,24 +32,34 @@ void append_scrambled(std::vector<uint8_t> &bytes, const std::string &field, int
 
 } // namespace
 
+std::vector<uint8_t> library_header_bytes(const std::string &password, int32_t seed) {
+    std::vector<uint8_t> bytes(std::begin(unread_header), std::end(unread_header));
+    append_int32(bytes, uint32_t(seed));
+    std::string field = password;
+    field.resize(password_length, ' '); // the stored password ends at its first space
+    append_scrambled(bytes, field, seed);
+    return bytes;
+}
+
+void append_library_member(std::vector<uint8_t> &bytes, int32_t seed,
+                           const library_member &member) {
+    bytes.push_back(uint8_t(member.name.size()));
+    std::string name = member.name;
+    name.resize(name_field_length, '\0');
+    append_scrambled(bytes, name, seed);
+    append_int32(bytes, uint32_t(member.data.size()));
+    bytes.insert(bytes.end(), member.data.begin(), member.data.end());
+}
+
 std::vector<uint8_t> library_file_bytes(const std::string &password, int32_t seed,
                                         const std::vector<library_member> &members) {
     require(password.size() <= password_length && password.find(' ') == std::string::npos,
             "a library password has more than 15 characters or a space");
-    std::vector<uint8_t> bytes(std::begin(unread_header), std::end(unread_header));
-    append_int32(bytes, uint32_t(seed));
-    std::string field = upper_case(password);
-    field.resize(password_length, ' '); // the stored password ends at its first space
-    append_scrambled(bytes, field, seed);
+    std::vector<uint8_t> bytes = library_header_bytes(upper_case(password), seed);
     for (const library_member &member : members) {
         require(!member.name.empty() && member.name.size() <= longest_name,
                 "a library member's name is not 1 to 12 characters: " + member.name);
-        bytes.push_back(uint8_t(member.name.size()));
-        std::string name = upper_case(member.name);
-        name.resize(name_field_length, '\0');
-        append_scrambled(bytes, name, seed);
-        append_int32(bytes, uint32_t(member.data.size()));
-        bytes.insert(bytes.end(), member.data.begin(), member.data.end());
+        append_library_member(bytes, seed, {upper_case(member.name), member.data});
     }
     return bytes;
 }

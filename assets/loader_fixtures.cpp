@@ -1,6 +1,6 @@
-// Fixtures of the loader tests: one file for each loader of blocks, fonts, sprite files and pak
-// images, written with the toolkit's writers, and a data library holding all four behind a
-// password that the tests know.
+// Fixtures of the loader tests: one file for each loader of blocks, fonts, sprite files, pak
+// images and palette files, written with the toolkit's writers, and a data library holding them
+// all behind a password that the tests know.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 constexpr char library_name[] = "loaders.lib";
 constexpr char library_password[] = "Kestrel7";
 constexpr int32_t library_seed = 19940301;
-constexpr const char *member_names[] = {"fixture.spr", "fixture.pak", "fixture.blk", "little.zfn"};
+constexpr const char *member_names[] = {"fixture.spr", "fixture.pak", "fixture.blk", "little.zfn",
+                                        "fixture.pal"};
 constexpr int sprite_count = 6;
 
 std::string text(const fs::path &path) {
@@ -91,6 +92,14 @@ void write_block_fixture(const fs::path &path) {
     require(same_block(read.get(), picture.get()), text(path) + " reads back changed");
 }
 
+void write_palette_fixture(const fs::path &path) {
+    const palette_bytes colours = master_palette();
+    zwritepalfile(text(path).c_str(), colours.data());
+    palette_bytes read_colours{};
+    zreadpalfile(text(path).c_str(), read_colours.data());
+    require(read_colours == colours, text(path) + " reads back changed");
+}
+
 // Every member must come out of the library exactly as its plain file lies on disk.
 void require_library_serves(const fs::path &path, const std::vector<library_member> &members) {
     zuselibrary(text(path).c_str());
@@ -112,6 +121,7 @@ void write_loader_fixtures(const fs::path &fixture_dir) {
     write_pak_fixture(fixture_dir / member_names[1]);
     write_block_fixture(fixture_dir / member_names[2]);
     write_little_font(fixture_dir);
+    write_palette_fixture(fixture_dir / member_names[4]);
 
     std::vector<library_member> members;
     for (const char *name : member_names) {

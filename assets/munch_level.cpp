@@ -378,7 +378,7 @@ void write_map(const fs::path &path, const level_data &data) {
 void read_map(const fs::path &path, read_back &files) {
     zopenwindow(scratch_slot, 0, -1, 2, 2, files.tiles.data());
     int16_t *grid = zfetchmap(scratch_slot, path.string().c_str(), files.level.table.data(),
-                              files.level.objects.data());
+                              files.level.objects.data(), object_records);
     require(grid && zslotmapcols[scratch_slot] == columns && zslotmaprows[scratch_slot] == rows,
             "cannot read " + path.string() + " back");
     std::copy(grid, grid + columns * rows, files.level.grid.begin());

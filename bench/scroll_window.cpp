@@ -56,7 +56,7 @@ void fetch_map(int slot, bool holes) {
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     std::vector<int16_t> table(256);
-    zfetchmap(slot, path.c_str(), table.data(), nullptr);
+    zfetchmap(slot, path.c_str(), table.data(), nullptr, 0);
     std::remove(path.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(libr);
 
@@ -34,11 +35,6 @@ constexpr uint32_t step_increment = 12345u;
 constexpr uint32_t step_modulus_mask = 0x7fffffffu;
 constexpr double step_divisor = 2147483648.0;
 constexpr double step_scale = 256.0;
-
-int32_t read_int32(const uint8_t *at) {
-    return static_cast<int32_t>(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
-                                uint32_t(at[3]) << 24);
-}
 
 char upper_case(int c) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -72,7 +68,7 @@ int zlibstep() {
 void zreadlibheader() {
     uint8_t header[header_size] = {}; // a truncated header reads as zeros
     fread(header, 1, sizeof header, zlibfile);
-    zlibseed = read_int32(header + 2);
+    zlibseed = int32_at(header + 2);
     zlibstate = zlibseed;
     memcpy(zlibpwfield, header + 6, password_length);
     zlibpwfield[password_length] = 0;
@@ -110,7 +106,7 @@ void zreadlibdirectory() {
         uint8_t record[record_size];
         if (fread(record, 1, sizeof record, zlibfile) != sizeof record) return;
         const long data_start = position + record_size;
-        const uint32_t size = static_cast<uint32_t>(read_int32(record + 15));
+        const uint32_t size = static_cast<uint32_t>(int32_at(record + 15));
         // A record whose data runs past the end of the file is as incomplete as a cut record.
         if (size > static_cast<uint64_t>(file_length - data_start)) return;
         char name[longest_name + 1] = {};

@@ -1,5 +1,6 @@
 // The fast line, clipped only where that costs nothing, and the dashed line.
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(nline);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zblock);
 
@@ -13,10 +14,10 @@ size_t pixel_count(int16_t width, int16_t height) {
     return width > 0 && height > 0 ? size_t(width) * size_t(height) : 0;
 }
 
-block *read_block_body() {
-    int16_t size[2];
-    if (fread(size, sizeof size, 1, zlibfile) != 1) return nullptr;
-    const int16_t width = size[0], height = size[1];
+block *read_block_body(loader_input &in) {
+    uint8_t size[4];
+    if (!in.read(size, sizeof size)) return nullptr;
+    const int16_t width = int16_at(size), height = int16_at(size + 2);
     if (width < 0 || height < 0) return nullptr; // no block has a negative size
     const size_t pixels = pixel_count(width, height);
     if (zqueryfreemem() < pixels + 5) return nullptr;
@@ -25,7 +26,7 @@ block *read_block_body() {
     if (!b) return nullptr;
     b->width = width;
     b->height = height;
-    fread(block_pixels(b), 1, pixels, zlibfile);
+    in.read_up_to(block_pixels(b), pixels);
     return b;
 }
 
@@ -41,7 +42,8 @@ int zstoreblock(const char *filename, const block *b) {
 
 block *zfetchblock(const char *filename) {
     if (!zlibopenfile(filename)) return nullptr;
-    block *b = read_block_body();
+    loader_input in;
+    block *b = read_block_body(in);
     fclose(zlibfile);
     return b;
 }

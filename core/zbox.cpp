@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zbox);
 

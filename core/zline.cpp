@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zline);
 

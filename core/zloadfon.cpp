@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zloadfon);
 
@@ -12,10 +13,10 @@ namespace {
 // drawing and measuring never read past the buffer.
 bool font_fits(const uint8_t *bytes, long length) {
     if (length < 17) return false;
-    const long table = static_cast<uint16_t>(zfontword(bytes + 15));
+    const long table = uint16_at(bytes + 15);
     if (table + 2 * 128 > length) return false;
     for (int code = 0; code < 128; ++code) {
-        const long glyph = static_cast<uint16_t>(zfontword(bytes + table + 2 * code));
+        const long glyph = uint16_at(bytes + table + 2 * code);
         if (glyph + 4 > length) return false;
         const zglyph g = zfontglyph(reinterpret_cast<const font *>(bytes), code);
         if (g.width < 0 || g.height < 0) return false;
@@ -25,6 +26,12 @@ bool font_fits(const uint8_t *bytes, long length) {
 }
 
 } // namespace
+
+zglyph zfontglyph(const font *f, int code) {
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(f);
+    const uint8_t *glyph = bytes + uint16_at(bytes + uint16_at(bytes + 15) + 2 * code);
+    return {int16_at(glyph), int16_at(glyph + 2), glyph + 4};
+}
 
 font *zfetchfont(const char *filename) {
     if (!zlibopenfile(filename)) return nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(znpblock);
 

@@ -1,5 +1,6 @@
 // Single pixels of the drawing target.
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zpixel);
 

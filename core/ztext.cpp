@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(ztext);
 

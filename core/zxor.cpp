@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zxor);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(loadspr);
 
@@ -14,13 +15,6 @@ constexpr char sprite_tag[] = " Sprite File ";
 constexpr size_t tag_length = sizeof sprite_tag - 1;
 constexpr int16_t written_version = 4;
 constexpr size_t palette_bytes = 768;
-
-int16_t int16_at(const uint8_t *at) {
-    return static_cast<int16_t>(at[0] | at[1] << 8);
-}
-uint16_t uint16_at(const uint8_t *at) {
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
 
 void write_int16(FILE *file, int value) {
     const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zpak);
 
@@ -38,9 +39,9 @@ bool decode_records(loader_input &in, uint8_t *pixels, size_t count) {
 }
 
 block *read_pak(loader_input &in) {
-    int16_t size[2];
+    uint8_t size[4];
     if (!in.read(size, sizeof size)) return nullptr;
-    const int16_t width = size[0], height = size[1];
+    const int16_t width = int16_at(size), height = int16_at(size + 2);
     if (width < 0 || height < 0) return nullptr; // no block has a negative size
     const size_t pixels = size_t(width) * size_t(height);
     // Zeroed, so that pixels the records never reach are 0.

@@ -95,10 +95,14 @@ int32_t zmeasureframe() {
 void zsettickrate(int32_t rate) {
     if (!installed()) return;
     const bool synchronised = rate == 0;
-    ticksync.store(synchronised ? 1 : 0, std::memory_order_relaxed);
     const int32_t reload = synchronised ? zmeasureframe() - sync_lead : reload_of(rate);
+    // The handler reprograms channel 0 in frame-synchronised mode: it must neither come between
+    // the three bytes written here nor see the new mode without its rate.
+    interrupts_disable();
+    ticksync.store(synchronised ? 1 : 0, std::memory_order_relaxed);
     tickrate.store(reload, std::memory_order_relaxed);
     program_channel_0(synchronised ? channel_0_one_shot : channel_0_periodic, reload);
+    interrupts_enable();
 }
 
 void zhooktimer() {

@@ -8,6 +8,9 @@
 
 namespace virtual_pc {
 
+// The clock counts the PIT's input: 1 193 182 counts a second.
+constexpr uint64_t pit_input_hz = 1193182;
+
 // Chooses the clock; called once at boot, after use_virtual_clock may have asked for virtual time.
 void start_clock(bool virtual_time);
 bool clock_is_virtual();

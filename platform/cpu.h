@@ -13,14 +13,9 @@ bool interrupts_disabled_here();
 void run_due_interrupts();
 
 // Real-time mode: the thread that delivers hardware interrupts. Stopping it also ends the CPU
-// speed limit.
+// speed limit (cpu_throttle.h).
 void start_interrupt_delivery();
 void stop_interrupt_delivery();
-
-// Real-time mode: limits the calling thread (the program's) to `share` of one host core, checked
-// at interrupt time so that it holds in loops that call nothing; a share of 1 or more (or none)
-// leaves it at full speed.
-void start_cpu_throttle(double share);
 
 // Lets handlers run while the calling thread waits for something they bring (a BIOS wait for a
 // key re-enables interrupts, as it does on a PC); restores the flag afterwards.

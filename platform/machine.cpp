@@ -15,6 +15,7 @@
 #include "bus.h"
 #include "clock.h"
 #include "cpu.h"
+#include "cpu_throttle.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/pic.h"
@@ -83,8 +84,14 @@ double read_cpu_share(const std::string &front_end) {
     return percent / 100;
 }
 
+// Set and not empty: an empty variable names no display.
+bool variable_given(const char *name) {
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
 bool display_available() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    return variable_given("DISPLAY") || variable_given("WAYLAND_DISPLAY");
 }
 
 machine_settings read_settings() {

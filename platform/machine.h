@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace virtual_pc {
+#include "clock.h" // pit_input_hz, the rate of the clock below
 
-// The clock counts the PIT's input: 1 193 182 counts a second.
-constexpr uint64_t pit_input_hz = 1193182;
+namespace virtual_pc {
 
 // Selects the virtual clock: no delivery thread; time advances only through advance_clock and by
 // a small fixed cost per port read, and due interrupts run synchronously at those points. Must be

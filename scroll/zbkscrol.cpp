@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zbkscrol);
 
@@ -36,24 +37,13 @@ constexpr int16_t oldest_earlier_magic = 0x230C;
 constexpr int16_t newest_earlier_magic = 0x230E;
 constexpr int table_words = 256;
 constexpr int tile_numbers = 256;
-// The grid's byte count is a 16-bit field of the format.
+// The format stores no byte count for the grid: it is computed from the map size in 16 bits, so
+// a map holds fewer than 32768 tiles.
 constexpr long most_grid_tiles = 32767;
-
-int16_t int16_at(const uint8_t *at) {
-    return static_cast<int16_t>(at[0] | at[1] << 8);
-}
 
 // The grid's size in bytes as the format counts it: 16 bits, so it wraps at 32768 tiles.
 uint16_t grid_bytes(int16_t columns, int16_t rows) {
     return static_cast<uint16_t>(2 * columns * rows);
-}
-
-// Reads as much of `count` bytes as the loader's data still holds; gives the bytes read.
-size_t read_up_to(loader_input &in, void *bytes, size_t count) {
-    if (in.left <= 0) return 0;
-    const size_t got = fread(bytes, 1, std::min(count, static_cast<size_t>(in.left)), zlibfile);
-    in.left -= static_cast<long>(got);
-    return got;
 }
 
 [[noreturn]] void report_bad_header(int16_t magic) {
@@ -72,7 +62,7 @@ size_t read_up_to(loader_input &in, void *bytes, size_t count) {
 // missing, negative or of more tiles than the 16-bit count holds is a grid the file cannot give.
 void read_map_header(loader_input &in, int16_t &columns, int16_t &rows) {
     uint8_t magic[2] = {};
-    read_up_to(in, magic, sizeof magic);
+    in.read_up_to(magic, sizeof magic);
     if (int16_at(magic) != map_magic) report_bad_header(int16_at(magic));
     uint8_t size[4];
     if (!in.read(size, sizeof size)) report_read_failed();
@@ -85,14 +75,16 @@ void read_map_header(loader_input &in, int16_t &columns, int16_t &rows) {
 // records it does not hold whole as they were.
 void read_table(loader_input &in, int16_t *table) {
     uint8_t words[2 * table_words];
-    const size_t got = read_up_to(in, words, sizeof words);
+    const size_t got = in.read_up_to(words, sizeof words);
     memcpy(table, words, got & ~size_t(1));
 }
 
-void read_objects(loader_input &in, mapobject *objects) {
+// Records past the array's capacity (when it is known) are not stored.
+void read_objects(loader_input &in, mapobject *objects, int capacity) {
     uint8_t count[2];
     if (!in.read(count, sizeof count)) return;
-    for (int i = 0; i < int16_at(count); ++i) {
+    const int stored = capacity < 0 ? int16_at(count) : std::min<int>(int16_at(count), capacity);
+    for (int i = 0; i < stored; ++i) {
         mapobject record;
         if (!in.read(&record, sizeof record)) return;
         objects[i] = record;
@@ -132,8 +124,12 @@ const block *first_tile(block *const *tiles) {
     return nullptr;
 }
 
-const block *object_image(block *const *images, const mapobject &object) {
-    return images[static_cast<uint16_t>(object.image)];
+// The object's image; an image number the table does not hold (when its size is known) is a
+// missing image.
+const block *object_image(block *const *images, const mapobject &object, int image_count) {
+    const uint16_t number = static_cast<uint16_t>(object.image);
+    if (image_count >= 0 && number >= image_count) return nullptr;
+    return images[number];
 }
 
 // Makes a window's buffer the drawing target, clipped to the window (and to the buffer, which
@@ -199,7 +195,8 @@ void draw_tiles(int slot) {
 
 } // namespace
 
-int16_t *zfetchmap(int slot, const char *filename, int16_t *table, mapobject *objects) {
+int16_t *zfetchmap(int slot, const char *filename, int16_t *table, mapobject *objects,
+                   int object_capacity) {
     if (!zlibopenfile(filename)) return nullptr;
     loader_input in;
     int16_t columns = 0, rows = 0;
@@ -213,7 +210,7 @@ int16_t *zfetchmap(int slot, const char *filename, int16_t *table, mapobject *ob
     }
     if (!in.read(grid, bytes)) report_read_failed();
     read_table(in, table);
-    read_objects(in, objects);
+    read_objects(in, objects, object_capacity);
     fclose(zlibfile);
     // The slot takes the new size only together with its grid, so that a failed fetch never
     // leaves a size that the old grid does not have.
@@ -310,14 +307,15 @@ void zpanwindow(int slot, int dx, int dy) {
     if (zslotbuffer[slot] && has_tile_size(slot)) draw_tiles(slot);
 }
 
-void zpaintobjects(int slot, int first, int last, block *const *images, const mapobject *objects) {
+void zpaintobjects(int slot, int first, int last, block *const *images, const mapobject *objects,
+                   int image_count) {
     if (!zslotbuffer[slot]) return;
     const window_target target(slot);
     const int view_x = zslotworldx[slot], view_y = zslotworldy[slot];
     for (int i = as_int16(first); i <= as_int16(last); ++i) {
         const mapobject &object = objects[i];
         if (object.flags == 0) continue;
-        const block *image = object_image(images, object);
+        const block *image = object_image(images, object, image_count);
         if (!image) continue;
         const int x = object.x, y = object.y;
         if (x < view_x + zslotmaxx[slot] && y < view_y + zslotmaxy[slot] &&
@@ -331,8 +329,8 @@ int ztestobjecthit(int a, const mapobject *objects_a, block *const *images_a, in
     const mapobject &first = objects_a[as_int16(a)];
     const mapobject &second = objects_b[as_int16(b)];
     if ((first.flags & second.flags) == 0) return 0;
-    const block *first_image = object_image(images_a, first);
-    const block *second_image = object_image(images_b, second);
+    const block *first_image = object_image(images_a, first, zunknowncount);
+    const block *second_image = object_image(images_b, second, zunknowncount);
     if (!first_image || !second_image) return 0;
     const int ax = first.x, ay = first.y, bx = second.x, by = second.y;
     return ax - second_image->width <= bx && bx <= ax + first_image->width &&

@@ -1,6 +1,7 @@
 // The sprite engine: one hundred numbered sprites drawn into a work buffer over a clean back
 // buffer, moved and animated by small text scripts, with only each sprite's changed rectangle
 // copied to the screen.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -279,7 +280,8 @@ void zflushsprites() {
 }
 
 // While it lives, the work buffer is the drawing target; afterwards the previous target's
-// pixels and size are back, while the clip stays that of the whole work buffer.
+// pixels and size are back, while the clip stays that of the whole work buffer, held to the
+// previous target where that is smaller, so that the next drawing never passes its edges.
 class work_buffer_target {
   public:
     work_buffer_target() : bits_(ztargetbits), width_(ztargetwidth), height_(ztargetheight) {
@@ -289,6 +291,8 @@ class work_buffer_target {
         ztargetbits = bits_;
         ztargetwidth = width_;
         ztargetheight = height_;
+        zclipright = std::min<int16_t>(zclipright, as_int16(width_ - 1));
+        zclipbottom = std::min<int16_t>(zclipbottom, as_int16(height_ - 1));
     }
     work_buffer_target(const work_buffer_target &) = delete;
     work_buffer_target &operator=(const work_buffer_target &) = delete;

@@ -327,7 +327,7 @@ void play_one_frame() {
     moveobjects();
 
     zpanwindow(0, viewdx, viewdy);
-    zpaintobjects(0, 1, 100, objectimages, objects);
+    zpaintobjects(0, 1, 100, objectimages, objects, object_image_entries);
     zpasteblock(0, 0, zslotbuffer[0], 0);
 }
 
@@ -351,7 +351,7 @@ int main() {
     zpushpalette(0, 255, gamepalette);
     zopenwindow(0, 0, -1, windowcols, windowrows, tileimages);
     for (mapobject &o : objects) o = {};
-    mapgrid = zfetchmap(0, "mun.zmp", tiletable, objects);
+    mapgrid = zfetchmap(0, "mun.zmp", tiletable, objects, object_records);
     require_data_file(mapgrid != nullptr, "mun.zmp");
     findelevators();
     zselectscreen();

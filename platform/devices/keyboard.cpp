@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machine.h"
+#include "clock.h"
 
 namespace virtual_pc {
 namespace {

@@ -1,7 +1,7 @@
 #include "devices/vga.h"
 
 #include "bus.h"
-#include "machine.h"
+#include "clock.h"
 
 namespace virtual_pc {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "machine.h"
 #include "library_file.h"
+#include "machine.h"
 #include "scratch_files.h"
 #include "zbk.h"
 
@@ -83,16 +83,25 @@ TEST(block_file, malformed_headers_give_null) {
     }
 }
 
+// Also inside a library, where the bytes after a short entry belong to the next one.
 TEST(block_file, short_file_gives_the_declared_size_with_missing_pixels_zero) {
     virtual_pc::use_virtual_clock();
     scratch_directory files;
-    const std::string path = files.write("CUT.BLK", block_file_bytes(4, 4, {9, 8, 7}));
-    block *b = zfetchblock(path.c_str());
-    ASSERT_NE(b, nullptr);
+    const std::vector<uint8_t> cut = block_file_bytes(4, 4, {9, 8, 7});
+    const std::string plain = files.write("CUT.BLK", cut);
+    const std::string library = files.write(
+        "DATA.LIB", build_library_file(5, "", {{"CUT.BLK", cut}, {"NEXT.BIN", {0xAA, 0xBB}}}));
     std::vector<uint8_t> expected(16, 0);
     expected[0] = 9, expected[1] = 8, expected[2] = 7;
-    EXPECT_EQ(pixels_of(b), expected);
-    zdiscardblock(b);
+    for (const char *library_name : {static_cast<const char *>(nullptr), library.c_str()}) {
+        SCOPED_TRACE(library_name ? "in a library" : "plain file");
+        zuselibrary(library_name);
+        block *b = zfetchblock(library_name ? "CUT.BLK" : plain.c_str());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(pixels_of(b), expected);
+        zdiscardblock(b);
+    }
+    zuselibrary(nullptr);
 }
 
 TEST(block_file, fetch_takes_the_entry_from_a_selected_library) {

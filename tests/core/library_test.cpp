@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "machine.h"
 #include "child_process.h"
 #include "library_file.h"
+#include "machine.h"
 #include "scratch_files.h"
 #include "zbk.h"
 
@@ -179,6 +179,37 @@ TEST_F(data_library, generator_restarts_from_the_seed) {
     zlibstate = 12345;
     EXPECT_EQ(zlibstep(), first);
     EXPECT_EQ(zlibstep(), second);
+}
+
+// Stored libraries must stay readable, so the scrambling is pinned to fixed bytes: a library of
+// seed 1, password "AB" and one entry "X.DAT" holding "hi", laid out by hand. The generator's
+// values from seed 1 are 131, 44, 79, 136, 242, 43, 179, 57, 126, 31, 21, 99, 70, 94, 251; each
+// field byte is the plain byte plus the value of its position, modulo 256.
+const std::vector<uint8_t> pinned_library = {
+    'Z', 'L', 1, 0, 0, 0,
+    // "AB" and 13 spaces
+    196, 110, 111, 168, 18, 75, 211, 89, 158, 63, 53, 131, 102, 126, 27,
+    // name length 5, "X.DAT" and 9 zeros, size 2, the data
+    5, 219, 90, 147, 201, 70, 43, 179, 57, 126, 31, 21, 99, 70, 94, 2, 0, 0, 0, 'h', 'i'};
+
+TEST_F(data_library, scrambling_matches_a_library_laid_out_by_hand) {
+    zlibstate = 1;
+    EXPECT_EQ(zlibstep(), 131);
+    EXPECT_EQ(zlibstep(), 44);
+    EXPECT_EQ(library_file_bytes("ab", 1, {{"x.dat", bytes_of("hi")}}), pinned_library);
+
+    select(pinned_library);
+    EXPECT_EQ(directory(), (std::vector<listed_entry>{{"X.DAT", 40, 2}}));
+    zlibfile = fopen(zlibraryname, "rb");
+    zreadlibheader();
+    fclose(zlibfile);
+    EXPECT_EQ(zverifypassword("ab"), 1);
+    EXPECT_EQ(zverifypassword("AC"), 0);
+    zgivepassword("AB");
+    uint8_t *data = lib2buf("X.DAT");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(data), 2), "hi");
+    free(data);
 }
 
 // The paths that end the program, each run in a child process of its own.

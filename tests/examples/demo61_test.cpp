@@ -18,6 +18,7 @@
 
 #include "headless_run.h"
 #include "machine.h"
+#include "sprite_screen.h"
 #include "zbk.h"
 
 namespace {
@@ -45,55 +46,7 @@ constexpr int ship_row = 148;
 constexpr int sky_bottom = 140; // the game blanks rows 0-140 of its background
 constexpr int aliens_in_wave = 21;
 
-// 8-bit RGB as the card scans a palette entry out.
-using rgb = std::array<int, 3>;
-
-bool same_colour(const rgb &a, const rgb &b) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(a[c] - b[c]) > 4) return false;
-    return true;
-}
-
-// The game's images and palette as its sprite file holds them, read with the toolkit's reader.
-class game_images {
-  public:
-    explicit game_images(const fs::path &sprite_file) {
-        zfetchsprites(colours_, sprite_file.c_str(), table_, 0, 100);
-    }
-    ~game_images() { zdiscardsprites(table_, 0, 100); }
-    game_images(const game_images &) = delete;
-    game_images &operator=(const game_images &) = delete;
-
-    const block *image(int n) const { return table_[n]; }
-    rgb colour(uint8_t index) const {
-        auto scan = [](uint8_t level) { return level * 255 / 63; };
-        return {scan(colours_[3 * index]), scan(colours_[3 * index + 1]),
-                scan(colours_[3 * index + 2])};
-    }
-
-  private:
-    palette colours_{};
-    block *table_[101] = {};
-};
-
-// Share of an image's opaque pixels that the screen shows at (x, y); pixels off the screen
-// count as not shown.
-double shown_share(const screen_picture &screen, const game_images &images, int n, int x, int y) {
-    const block *image = images.image(n);
-    int opaque = 0, shown = 0;
-    for (int row = 0; row < image->height; ++row) {
-        for (int column = 0; column < image->width; ++column) {
-            const uint8_t index = block_pixels(image)[row * image->width + column];
-            if (index == 0) continue;
-            ++opaque;
-            const int sx = x + column, sy = y + row;
-            if (sx >= 0 && sx < screen.width && sy >= 0 && sy < screen.height &&
-                same_colour(screen.at(sx, sy), images.colour(index)))
-                ++shown;
-        }
-    }
-    return opaque ? double(shown) / opaque : 0;
-}
+using game_images = sprite_file_images;
 
 // Runs the game in a copy of the data directory with a script, and reads what it left.
 class demo61_run : public ::testing::Test {
@@ -103,7 +56,7 @@ class demo61_run : public ::testing::Test {
         directory_ = fs::temp_directory_path() / ("demo61_test_" + std::to_string(getpid()));
         fs::remove_all(directory_);
         fs::copy(ZBK_DATA_DIR, directory_, fs::copy_options::recursive);
-        images_ = std::make_unique<game_images>(directory_ / "invader.spr");
+        images_ = std::make_unique<game_images>(directory_ / "invader.spr", 100);
         for (int n = 1; n <= 10; ++n) ASSERT_NE(images_->image(n), nullptr) << "image " << n;
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -79,6 +80,9 @@ std::string answers(const std::string &width, const std::string &height) {
            height + "\\n\n";
 }
 
+// Esc ends the game; the script waits for the report in text mode and ends.
+const std::string quit_with_esc = "hold esc\nwait-mode 3\nwait 300\nquit\n";
+
 // Answers 20 and 12, then: walks right onto the car (a wall stops it there), rides it up with
 // Right still held, which walks it off at the top and on to the low wall; jumps over the wall
 // with Ctrl until the tower's wall stops it on the second car. Each step is held long enough to
@@ -100,12 +104,7 @@ std::string play_script(const fs::path &directory) {
            "wait 800\n"
            "release ctrl\n"
            "wait 400\n" +
-           png("jump.png") +
-           "release right\n"
-           "hold esc\n"
-           "wait-mode 3\n"
-           "wait 300\n"
-           "quit\n";
+           png("jump.png") + "release right\n" + quit_with_esc;
 }
 
 TEST(demo62_run, walks_rides_an_elevator_jumps_and_reports) {
@@ -147,12 +146,7 @@ TEST(demo62_run, window_sizes_are_held_to_the_prompts_ranges) {
                                "wait-mode 13\n"
                                "wait 500\n"
                                "png " +
-                               picture.string() +
-                               "\n"
-                               "hold esc\n"
-                               "wait-mode 3\n"
-                               "wait 300\n"
-                               "quit\n";
+                               picture.string() + "\n" + quit_with_esc;
     const program_run run = run_game(directory.path(), script).run;
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const screen_picture screen = read_picture(picture);
@@ -167,6 +161,42 @@ TEST(demo62_run, window_sizes_are_held_to_the_prompts_ranges) {
     }
     EXPECT_GT(lit_inside, 32 * 192 / 2);
     EXPECT_EQ(lit_outside, 0);
+}
+
+// A level whose object records go on far past the game's 101, with image numbers past its 52
+// images, near the start where the first frame paints them: the game keeps to its own arrays,
+// plays and reports as usual.
+TEST(demo62_run, a_level_with_more_objects_and_images_than_the_game_holds_still_plays) {
+    const run_directory directory("demo62");
+    const fs::path level = directory.path() / "mun.zmp";
+    std::string bytes = file_text(level);
+    const auto word_at = [&](size_t at) {
+        return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
+    };
+    const size_t count_at = 6 + 2 * size_t(word_at(2)) * size_t(word_at(4)) + 512;
+    ASSERT_GT(bytes.size(), count_at + 2);
+    const int records = 3000;
+    bytes.resize(count_at);
+    const auto append_word = [&](int value) {
+        bytes.push_back(char(value & 0xFF));
+        bytes.push_back(char(value >> 8 & 0xFF));
+    };
+    append_word(records);
+    for (int i = 0; i < records; ++i) {
+        bytes.push_back(char(0xFF));
+        append_word(16 + i % 16 * 16);
+        append_word(200 + i / 16 % 8 * 8);
+        append_word(i % 2 ? 52 + i : 0xFFFF - i);
+    }
+    std::ofstream(level, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+    const std::string script = answers("20", "12") +
+                               "wait-mode 13\nwait 500\nhold right\nwait 500\nrelease right\n" +
+                               quit_with_esc;
+    const program_run run = run_game(directory.path(), script).run;
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("\nElapsed time (hundredths of seconds): "), std::string::npos)
+        << run.output;
 }
 
 // The game cannot run without its tiles, figures or level: it names the missing file and ends

@@ -60,6 +60,12 @@ std::vector<uint8_t> font_loaded(const std::string &name) {
     return bytes;
 }
 
+std::vector<uint8_t> palette_loaded(const std::string &name) {
+    std::vector<uint8_t> p(768);
+    zreadpalfile(name.c_str(), p.data());
+    return p;
+}
+
 struct loader_case {
     const char *name; // of the plain file and of the library member
     std::vector<uint8_t> (*load)(const std::string &name);
@@ -76,6 +82,7 @@ const loader_case loaders[] = {
     {"fixture.pak", pak_loaded},
     {"fixture.blk", block_loaded},
     {"little.zfn", font_loaded},
+    {"fixture.pal", palette_loaded},
 };
 
 class library_loader : public testing::TestWithParam<loader_case> {

@@ -210,6 +210,39 @@ TEST(zticker, without_two_agreeing_measurements_a_frame_is_17045_counts) {
 }
 
 // On real time: the timer interrupts a loop that reads nothing but the counter.
+// A timer that only records what channel 0 is sent and raises IRQ0 on the first channel-0 control
+// byte once armed, so that a tick falls due in the middle of a rate change.
+std::vector<uint8_t> channel_0_bytes;
+bool raise_tick_at_next_control = false;
+void recording_timer_write(uint16_t port, uint8_t value) {
+    const bool channel_0_control = port == 0x43 && (value & 0xC0) == 0;
+    if (port == 0x40 || channel_0_control) channel_0_bytes.push_back(value);
+    if (channel_0_control && raise_tick_at_next_control) {
+        raise_tick_at_next_control = false;
+        virtual_pc::raise_irq(0);
+    }
+}
+uint8_t recording_timer_read(uint16_t) {
+    return 0;
+}
+
+TEST(zticker, a_tick_during_a_rate_change_waits_until_the_timer_is_programmed) {
+    virtual_pc::use_virtual_clock();
+    zhooktimer();
+    zattachtick(counting_callback, 0);
+    virtual_pc::claim_ports(0x40, 0x43, {recording_timer_read, recording_timer_write});
+    raise_tick_at_next_control = true;
+    zsettickrate(0);
+    ASSERT_EQ(callbacks.load(), 1);
+    // The rate change and then the handler's re-arming, each a control byte and two count bytes.
+    ASSERT_EQ(channel_0_bytes.size(), 6u);
+    EXPECT_EQ(channel_0_bytes[0], 0x30);
+    EXPECT_EQ(channel_0_bytes[3], 0x30);
+    EXPECT_EQ(std::vector(channel_0_bytes.begin() + 1, channel_0_bytes.begin() + 3),
+              std::vector(channel_0_bytes.begin() + 4, channel_0_bytes.end()));
+    zunhooktimer();
+}
+
 TEST(zticker, a_loop_spinning_on_the_tick_count_sees_it_advance) {
     if (virtual_pc::uses_virtual_clock()) GTEST_SKIP() << "needs a process of its own";
     setenv("ZBK_FRONTEND", "none", 1);

@@ -11,8 +11,8 @@
 
 #include "child_process.h"
 #include "library_file.h"
-#include "scratch_files.h"
 #include "machine.h"
+#include "scratch_files.h"
 #include "zbk.h"
 
 namespace {
@@ -297,6 +297,29 @@ TEST_F(scroll_engine, negative_object_count_reads_no_objects) {
     std::vector<mapobject> objects(2, untouched);
     ASSERT_NE(fetch(0, map_bytes(map, map_magic, -1), nullptr, objects.data()), nullptr);
     EXPECT_EQ(std::memcmp(&objects[0], &untouched, sizeof untouched), 0);
+}
+
+TEST_F(scroll_engine, objects_past_the_arrays_capacity_are_not_stored) {
+    map_layout map = patterned_map(2, 2);
+    map.objects = {{1, 10, 20, 3}, {2, 30, 40, 4}, {4, 50, 60, 5}, {8, 70, 80, 6}};
+    const std::string path = write("many.zmp", map_bytes(map));
+    const mapobject untouched{9, 9, 9, 9};
+    std::vector<int16_t> table(256);
+    for (int capacity : {0, 2, 4}) {
+        SCOPED_TRACE(capacity);
+        std::vector<mapobject> objects(5, untouched);
+        int16_t *grid = zfetchmap(0, path.c_str(), table.data(), objects.data(), capacity);
+        ASSERT_NE(grid, nullptr);
+        grids_.push_back(grid);
+        for (int i = 0; i < 5; ++i) {
+            const mapobject &expected = i < capacity ? map.objects[size_t(i)] : untouched;
+            EXPECT_EQ(std::memcmp(&objects[size_t(i)], &expected, sizeof expected), 0) << i;
+        }
+    }
+    // A program that keeps no objects gives no array.
+    int16_t *grid = zfetchmap(0, path.c_str(), table.data(), nullptr, 0);
+    ASSERT_NE(grid, nullptr);
+    grids_.push_back(grid);
 }
 
 TEST_F(scroll_engine, missing_map_file_gives_null_and_leaves_the_slot_as_it_was) {
@@ -761,6 +784,20 @@ TEST_F(scroll_objects, objects_in_range_are_drawn_in_rising_order_skipping_unuse
         {{0, 0}, 10}, {{1, 0}, 50}, {{2, 0}, 50}, {{0, 1}, 13},
         {{1, 1}, 50}, {{2, 1}, 50}, {{1, 3}, 1},
     };
+    EXPECT_EQ(painted(0), expected);
+}
+
+TEST_F(scroll_objects, image_numbers_the_table_does_not_hold_are_missing_images) {
+    // With a table of two entries, image 2 (which the fixture's larger table holds) and the
+    // numbers read as unsigned beyond it are not looked up.
+    const std::vector<mapobject> objects = {{1, 8, 6, 2}, {1, 9, 7, -1}, {1, 10, 8, 1}};
+    zpaintobjects(0, 0, 2, images_.data(), objects.data(), 2);
+    std::map<std::pair<int, int>, int> expected;
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x) expected[{x, y}] = 50;
+    EXPECT_EQ(painted(0), expected);
+    zpaintobjects(0, 0, 0, images_.data(), objects.data(), 3);
+    expected[{1, 0}] = 1;
     EXPECT_EQ(painted(0), expected);
 }
 

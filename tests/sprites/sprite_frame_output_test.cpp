@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "machine.h"
 #include "zbk.h"
@@ -275,13 +276,20 @@ TEST(sprite_output, leaves_sprites_above_the_last_sprite_alone) {
 }
 
 // The engine draws into its work buffer and gives the program its drawing target back; the
-// clip is left as the whole work buffer.
+// clip is left as the whole work buffer, but no larger than that target: a paste into a smaller
+// target afterwards stays inside it.
 TEST(sprite_output, restores_the_drawing_target) {
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 10, 10, 250);
     zactivatesprite(0, 0, 0, 1);
-    block *target = zcreateblock(50, 40);
+    // A 50 x 40 block with guard bytes behind it.
+    constexpr size_t target_bytes = 4 + 50 * 40 + 1, guard_bytes = 4000;
+    std::vector<uint8_t> memory(target_bytes + guard_bytes, 0);
+    block *target = reinterpret_cast<block *>(memory.data());
+    *target = {50, 40};
+    block *wide = zcreateblock(100, 100);
+    std::fill_n(block_pixels(wide), 100 * 100, uint8_t(7));
     for (void (*call)() : {+[] { zwipesprites(); }, +[] { zadvancesprites(2); }}) {
         zselecttarget(target);
         zchooseclip(5, 5, 20, 20);
@@ -289,10 +297,19 @@ TEST(sprite_output, restores_the_drawing_target) {
         EXPECT_EQ(ztargetbits, block_pixels(target));
         EXPECT_EQ(ztargetwidth, 50);
         EXPECT_EQ(ztargetheight, 40);
-        EXPECT_EQ((box{zclipleft, zcliptop, zclipright, zclipbottom}), (box{0, 0, 319, 199}));
+        EXPECT_EQ((box{zclipleft, zcliptop, zclipright, zclipbottom}), (box{0, 0, 49, 39}));
+        const auto pixels = memory.begin() + 4, guard = memory.begin() + target_bytes;
+        EXPECT_EQ(std::count(pixels, pixels + 50 * 40, 0), 50 * 40) << "the engine drew there";
+        zpasteblock(30, 30, wide, 0);
+        EXPECT_EQ(std::count(guard, memory.end(), 0), guard_bytes);
+        std::fill(pixels, guard, 0);
     }
-    for (int i = 0; i < 50 * 40; ++i) ASSERT_EQ(block_pixels(target)[i], 0) << i;
-    zdiscardblock(target);
+    zdiscardblock(wide);
+
+    zselectscreen();
+    zchooseclip(5, 5, 20, 20);
+    zadvancesprites(1);
+    EXPECT_EQ((box{zclipleft, zcliptop, zclipright, zclipbottom}), (box{0, 0, 319, 199}));
 }
 
 TEST(sprite_touch, counts_overlapping_and_touching_images) {

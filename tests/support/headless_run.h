@@ -25,18 +25,15 @@ inline std::string file_text(const std::filesystem::path &path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Runs `program` in `directory` with `script` as its input script. `environment` adds settings
-// ("ZBK_MOUSE=none ..."). The program runs at full CPU speed unless `environment` sets one, so
-// that what a script waits for does not depend on how fast the host is. The script and the
-// error log are written into the directory.
-inline program_run run_headless(const std::filesystem::path &program,
-                                const std::filesystem::path &directory, const std::string &script,
-                                const std::string &environment = "") {
+// Runs `program` in `directory` with `script` as its input script, after `settings` (variables
+// to set or, with env, unset). The script and the error log are written into the directory.
+inline program_run run_with_script(const std::filesystem::path &program,
+                                   const std::filesystem::path &directory,
+                                   const std::string &script, const std::string &settings) {
     const std::filesystem::path script_file = directory / "input.script";
     const std::filesystem::path errors_file = directory / "errors.txt";
     std::ofstream(script_file) << script;
-    const std::string command = "cd '" + directory.string() + "' && ZBK_CPU_SPEED=max " +
-                                environment + " ZBK_FRONTEND=headless ZBK_SCRIPT='" +
+    const std::string command = "cd '" + directory.string() + "' && " + settings + " ZBK_SCRIPT='" +
                                 script_file.string() + "' '" + program.string() + "' 2>'" +
                                 errors_file.string() + "'";
     program_run run;
@@ -50,6 +47,16 @@ inline program_run run_headless(const std::filesystem::path &program,
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = file_text(errors_file);
     return run;
+}
+
+// Runs `program` headless in `directory` with `script` as its input script. `environment` adds
+// settings ("ZBK_MOUSE=none ..."). The program runs at full CPU speed unless `environment` sets
+// one, so that what a script waits for does not depend on how fast the host is.
+inline program_run run_headless(const std::filesystem::path &program,
+                                const std::filesystem::path &directory, const std::string &script,
+                                const std::string &environment = "") {
+    return run_with_script(program, directory, script,
+                           "ZBK_CPU_SPEED=max " + environment + " ZBK_FRONTEND=headless");
 }
 
 // A saved screen: 8-bit RGB, row by row; empty when the file could not be read.

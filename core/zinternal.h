@@ -1,0 +1,94 @@
+// Helpers that toolkit modules share and programs do not see: the drawing target's addressing,
+// the line walker, the library-aware open with its data length, the bounded loader input and the
+// fatal exit. zbk.h does not include this header.
+#pragma once
+
+#include <algorithm>
+
+#include "zcore.h"
+
+// Little-endian fields of the file formats, read from their first byte.
+inline uint16_t uint16_at(const uint8_t *at) {
+    return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
+inline int16_t int16_at(const uint8_t *at) {
+    return static_cast<int16_t>(uint16_at(at));
+}
+inline int32_t int32_at(const uint8_t *at) {
+    return static_cast<int32_t>(uint32_t(uint16_at(at)) | uint32_t(uint16_at(at + 2)) << 16);
+}
+
+// Address of pixel (x, y) of the drawing target.
+inline uint8_t *target_address(int x, int y) {
+    return ztargetbits + static_cast<int32_t>(y) * ztargetwidth + x;
+}
+
+// Bresenham walk from (x1, y1) to (x2, y2), shared by the line routines: calls
+// plot(address, x, y) for each pixel in order. A line with as many columns as rows is stepped
+// row by row unless x_major_on_tie (the pixels are the same either way).
+template <typename Plot>
+inline void walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool x_major_on_tie,
+                      Plot &&plot) {
+    const int x_step = x2 < x1 ? -1 : 1;
+    const int y_step = y2 < y1 ? -1 : 1;
+    const int row_step = y_step * ztargetwidth;
+    const int dx = x2 < x1 ? x1 - x2 : x2 - x1;
+    const int dy = y2 < y1 ? y1 - y2 : y2 - y1;
+    uint8_t *address = target_address(x1, y1);
+    int x = x1, y = y1, error = 0;
+    if (dx > dy || (x_major_on_tie && dx == dy)) {
+        for (int count = dx + 1; count > 0; --count) {
+            plot(address, x, y);
+            x += x_step, address += x_step, error += dy;
+            if (error >= dx) y += y_step, address += row_step, error -= dx;
+        }
+        return;
+    }
+    for (int count = dy + 1; count > 0; --count) {
+        plot(address, x, y);
+        error += dx;
+        if (error >= dy) x += x_step, address += x_step, error -= dy;
+        y += y_step, address += row_step;
+    }
+}
+
+// The library-aware open ("rb") that every loader uses. Without a library it opens the named
+// file into zlibfile; with one it opens the library, finds the entry and checks the password
+// (a missing entry or a refused password ends the program), leaving zlibfile at the entry's data.
+// Returns true when zlibfile is open; false when the file or the library cannot be opened — or,
+// with library_missing_is_fatal, a missing library file ends the program instead. The loader
+// reads from zlibfile and closes it.
+bool zlibopenfile(const char *name, bool library_missing_is_fatal = false);
+// Length of the data a whole-file loader reads after zlibopenfile: zlibsize with a library
+// selected, else the open file's length (its position is kept).
+long zlibdatalength();
+// Ends the program with exit code 1 after printing the message on standard output; with
+// switch_to_text it first switches to text mode 3.
+[[noreturn]] void zfatal(bool switch_to_text, const char *format, ...)
+    __attribute__((format(__printf__, 2, 3)));
+
+// What a loader may still read after zlibopenfile: the rest of its own data (up to the entry's
+// end inside a library), so that a malformed length never reads into the next entry or past the
+// file. A read or skip that asks for more than is left does nothing and fails.
+struct loader_input {
+    long left = zlibdatalength();
+    bool holds(size_t count) const { return left >= 0 && count <= static_cast<size_t>(left); }
+    bool read(void *bytes, size_t count) {
+        if (!holds(count)) return false;
+        const size_t got = fread(bytes, 1, count, zlibfile);
+        left -= static_cast<long>(got);
+        return got == count;
+    }
+    // Reads as much of `count` bytes as is left; gives the bytes read.
+    size_t read_up_to(void *bytes, size_t count) {
+        if (left <= 0) return 0;
+        const size_t got = fread(bytes, 1, std::min(count, static_cast<size_t>(left)), zlibfile);
+        left -= static_cast<long>(got);
+        return got;
+    }
+    bool skip(size_t count) {
+        if (!holds(count)) return false;
+        left -= static_cast<long>(count);
+        return fseek(zlibfile, static_cast<long>(count), SEEK_CUR) == 0;
+    }
+};
