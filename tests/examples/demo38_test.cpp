@@ -339,4 +339,32 @@ TEST(demo38_run, terminal_screen_writes_scrolls_and_rings_what_arrives) {
         << run.errors;
 }
 
+// One copy with a modem and nobody to call: its own number is busy, Esc ends the wait for a
+// connection and leads to the terminal, where the modem answers what is typed; Esc ends it.
+TEST(demo38_run, with_nobody_to_call_the_modem_still_answers_and_esc_leads_out) {
+    const run_directory directory("demo38_modem_alone");
+    const std::string script = to_menu +
+                               "type 1\n"
+                               "wait-screen \"Enter the number to dial:\"\n"
+                               "type 5551234\\n\n"
+                               "wait 1000\n"
+                               "type \\e\n"
+                               "wait-screen \"Terminal mode\"\n"
+                               "type AT\\n\n"
+                               "wait-screen OK\n"
+                               "text " +
+                               (directory / "screen.txt").string() +
+                               "\n"
+                               "type \\e\n"
+                               "wait 10000\n"
+                               "quit 9\n";
+    const program_run run = run_headless(program, directory.path(), script,
+                                         "ZBK_SERIAL=modem ZBK_SERIAL_ADDRESS=127.0.0.1:0");
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const auto rows = screen_rows(directory / "screen.txt");
+    EXPECT_EQ(rows[2], "AT") << "the modem's echo";
+    EXPECT_EQ(rows[5], "OK");
+    EXPECT_EQ(run.output.substr(run.output.size() - 2), "\n\n");
+}
+
 } // namespace
