@@ -9,4 +9,5 @@
 #include "zinput.h"
 #include "zscroll.h"
 #include "zsprites.h"
+
 #include "zserial.h"
