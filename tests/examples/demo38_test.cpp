@@ -367,4 +367,35 @@ TEST(demo38_run, with_nobody_to_call_the_modem_still_answers_and_esc_leads_out) 
     EXPECT_EQ(run.output.substr(run.output.size() - 2), "\n\n");
 }
 
+// The chat's remote pane takes rows 2-11: text that passes row 11 starts again at row 2, and
+// each line is cleared as the text reaches it.
+TEST(demo38_run, chat_remote_text_cycles_through_its_rows) {
+    std::string bytes;
+    for (int line = 1; line <= 11; ++line) bytes += "r" + std::to_string(line) + "\r";
+    bytes += "XY";
+    scripted_far_end far_end('g', bytes);
+    const run_directory directory("demo38_chat_rows");
+    const std::string script = to_menu +
+                               "type 3\n"
+                               "wait-screen \"Local User\"\n"
+                               "type g\n"
+                               "wait-screen XY\n"
+                               "text " +
+                               (directory / "screen.txt").string() +
+                               "\n"
+                               "type \\e\n"
+                               "wait 10000\n"
+                               "quit 9\n";
+    const program_run run =
+        run_headless(program, directory.path(), script,
+                     "ZBK_SERIAL_ADDRESS=127.0.0.1:" + std::to_string(far_end.port()));
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const auto rows = screen_rows(directory / "screen.txt");
+    EXPECT_EQ(rows[2], "r11");
+    EXPECT_EQ(rows[3], "XY") << "the line was cleared before XY was written";
+    for (int line = 4; line <= 10; ++line) EXPECT_EQ(rows[line], "r" + std::to_string(line - 1));
+    EXPECT_EQ(rows[11], "r10");
+    EXPECT_EQ(rows[15], "g") << "the local pane";
+}
+
 } // namespace
