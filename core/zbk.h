@@ -9,5 +9,7 @@
 #include "zinput.h"
 #include "zscroll.h"
 #include "zsprites.h"
+#include "zsvga.h"
+#include "zanim.h"
 
 #include "zserial.h"

@@ -16,6 +16,7 @@
 #include "clock.h"
 #include "cpu.h"
 #include "cpu_throttle.h"
+#include "devices/gameport.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/pic.h"
@@ -51,12 +52,18 @@ constexpr const char *mouse_variable = "ZBK_MOUSE";
 
 // ZBK_UART=8250: serial ports without FIFOs.
 constexpr const char *uart_variable = "ZBK_UART";
+// ZBK_VESA=none: a PC whose video BIOS has no VESA extensions.
+constexpr const char *vesa_variable = "ZBK_VESA";
+// ZBK_GAMEPORT=none: a PC without a game port (port 201h reads FFh).
+constexpr const char *game_port_variable = "ZBK_GAMEPORT";
 
 struct machine_settings {
     std::string front_end;
     double cpu_share = 1;
     bool mouse_driver = true;
     uart_chip uart = uart_chip::uart_16550;
+    bool vesa_bios = true;
+    bool game_port = true;
 };
 
 uart_chip read_uart_chip() {
@@ -94,6 +101,11 @@ bool display_available() {
     return variable_given("DISPLAY") || variable_given("WAYLAND_DISPLAY");
 }
 
+bool setting_is_none(const char *variable) {
+    const char *value = std::getenv(variable);
+    return value && std::string(value) == "none";
+}
+
 machine_settings read_settings() {
     machine_settings settings;
     const char *front_end = std::getenv(front_end_variable);
@@ -101,8 +113,9 @@ machine_settings read_settings() {
                          : display_available()   ? "sdl"
                                                  : "headless";
     settings.cpu_share = read_cpu_share(settings.front_end);
-    const char *mouse = std::getenv(mouse_variable);
-    settings.mouse_driver = !(mouse && std::string(mouse) == "none");
+    settings.mouse_driver = !setting_is_none(mouse_variable);
+    settings.vesa_bios = !setting_is_none(vesa_variable);
+    settings.game_port = !setting_is_none(game_port_variable);
     settings.uart = read_uart_chip();
     return settings;
 }
@@ -161,6 +174,7 @@ struct machine_devices {
     std::array<uart_device, 4> uarts;
     const serial_port_wiring *serial_ports = isa_serial_ports;
     std::unique_ptr<serial_peer> serial_line;
+    game_port gameport;
 };
 machine_devices *devices = nullptr;
 
@@ -208,6 +222,13 @@ void wire_serial_ports(bool virtual_time) {
     serial_line_wanted = !virtual_time;
 }
 
+constexpr uint16_t game_port_address = 0x201;
+
+void wire_game_port(bool installed) {
+    claim_ports(game_port_address, game_port_address,
+                installed ? handlers_of<game_port, &machine_devices::gameport>() : port_handlers{});
+}
+
 void wire_devices(const machine_settings &settings, bool virtual_time) {
     const bool use_8250 = uarts_8250_requested.load() || settings.uart == uart_chip::uart_8250;
     devices = new machine_devices(use_8250 ? uart_chip::uart_8250 : uart_chip::uart_16550);
@@ -216,6 +237,7 @@ void wire_devices(const machine_settings &settings, bool virtual_time) {
     claim_ports(0x61, 0x61, handlers_of<pit_8254, &machine_devices::pit>());
     claim_ports(0x60, 0x60, handlers_of<keyboard_controller, &machine_devices::keyboard>());
     claim_ports(0x64, 0x64, handlers_of<keyboard_controller, &machine_devices::keyboard>());
+    wire_game_port(settings.game_port);
     attach_timed_device(&devices->pit);
     attach_timed_device(&devices->keyboard);
     devices->speaker.set_logging(std::getenv("ZBK_SPEAKER_LOG") != nullptr);
@@ -250,6 +272,7 @@ void boot_machine() {
     install_bios_keyboard();
     install_dpmi();
     install_video();
+    if (!settings.vesa_bios) set_vesa_bios_present(false);
     if (settings.mouse_driver) install_mouse_driver();
     ready.store(true, std::memory_order_release);
     if (virtual_time) return;
@@ -377,6 +400,31 @@ void mouse_button_down(int button) {
 
 void mouse_button_up(int button) {
     change_from_host([&] { mouse_device().set_button(button, false); });
+}
+
+void stick_plug(int stick, bool x_axis, bool y_axis) {
+    change_from_host([&] { devices->gameport.plug(stick, x_axis, y_axis); });
+}
+
+void stick_unplug(int stick) {
+    change_from_host([&] { devices->gameport.unplug(stick); });
+}
+
+void stick_move_to(int stick, double x, double y) {
+    change_from_host([&] { devices->gameport.move_to(stick, x, y); });
+}
+
+void stick_button_down(int stick, int button) {
+    change_from_host([&] { devices->gameport.set_button(stick, button, true); });
+}
+
+void stick_button_up(int stick, int button) {
+    change_from_host([&] { devices->gameport.set_button(stick, button, false); });
+}
+
+void set_game_port_installed(bool installed) {
+    boot();
+    wire_game_port(installed);
 }
 
 unsigned speaker_frequency() {
