@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string program = ZBK_BINARY_DIR "/examples/demo38";
+// Runs that need no far end plug no cable in, so that they never meet another run's.
+const std::string no_cable = "ZBK_SERIAL=none";
 
 const std::string introduction =
     "ZBK Example #38\n\n"
@@ -102,9 +104,9 @@ TEST(demo38_run, settings_screen_follows_the_configuration_file) {
     for (const config_case &c : cases) {
         const run_directory directory(std::string("demo38_") + c.name);
         if (*c.file) std::ofstream(directory / "zlink.cfg") << c.file;
-        const program_run run =
-            run_headless(program, directory.path(),
-                         to_menu + "text " + (directory / "settings.txt").string() + "\ntype 5\n");
+        const program_run run = run_headless(
+            program, directory.path(),
+            to_menu + "text " + (directory / "settings.txt").string() + "\ntype 5\n", no_cable);
         ASSERT_EQ(run.exit_code, 0) << c.name << run.output << run.errors;
         EXPECT_EQ(run.output.find(introduction + c.echoed_port), 0u) << c.name << run.output;
         const auto rows = screen_rows(directory / "settings.txt");
@@ -120,9 +122,9 @@ TEST(demo38_run, settings_screen_follows_the_configuration_file) {
     // rest is read as the hang-up command.
     const run_directory directory("demo38_long_line");
     std::ofstream(directory / "zlink.cfg") << long_command << "\n9600\n1\n\n";
-    const program_run run =
-        run_headless(program, directory.path(),
-                     to_menu + "text " + (directory / "s.txt").string() + "\n" + "type 5\n");
+    const program_run run = run_headless(
+        program, directory.path(),
+        to_menu + "text " + (directory / "s.txt").string() + "\n" + "type 5\n", no_cable);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const auto rows = screen_rows(directory / "s.txt");
     EXPECT_EQ(rows[5].substr(0, 24), "MODEM INIT STRING  : ATS");
