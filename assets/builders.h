@@ -31,6 +31,9 @@ void write_ship_picture(const std::filesystem::path &data_dir);
 void write_animation_files(const std::filesystem::path &data_dir,
                            const std::filesystem::path &fixture_dir);
 
+// 3ddemo.pal, mycube.3d, mytri.3d and mycyl.3d: the 3D viewers' palette and shapes.
+void write_3d_viewer_files(const std::filesystem::path &data_dir);
+
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
 // file, the little font, a palette file, a PCX and a BMP picture, each as a plain file and all
 // of them in one data library.

@@ -11,5 +11,6 @@
 #include "zsprites.h"
 #include "zsvga.h"
 #include "zanim.h"
+#include "zrender3d.h"
 
 #include "zserial.h"

@@ -101,11 +101,6 @@ bool display_available() {
     return variable_given("DISPLAY") || variable_given("WAYLAND_DISPLAY");
 }
 
-bool setting_is_none(const char *variable) {
-    const char *value = std::getenv(variable);
-    return value && std::string(value) == "none";
-}
-
 machine_settings read_settings() {
     machine_settings settings;
     const char *front_end = std::getenv(front_end_variable);
