@@ -66,6 +66,11 @@ struct machine_settings {
     bool game_port = true;
 };
 
+bool setting_is_none(const char *variable) {
+    const char *value = std::getenv(variable);
+    return value && std::string(value) == "none";
+}
+
 uart_chip read_uart_chip() {
     const char *text = std::getenv(uart_variable);
     if (!text || !*text || std::string(text) == "16550") return uart_chip::uart_16550;
