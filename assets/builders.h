@@ -42,3 +42,7 @@ void write_3d_viewer_files(const std::filesystem::path &data_dir);
 // file, the little font, a palette file, a PCX and a BMP picture, each as a plain file and all
 // of them in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);
+
+// zlink.cfg: the serial terminal's five lines (modem init and hang-up commands, bit rate, COM
+// port, and an empty IRQ line so that the IRQ comes from the port tables).
+void write_link_config(const std::filesystem::path &data_dir);

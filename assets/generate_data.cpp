@@ -23,6 +23,7 @@ int main(int argc, char **argv) {
         write_svga_pictures(data_dir);
         write_ship_picture(data_dir);
         write_3d_viewer_files(data_dir);
+        write_link_config(data_dir);
         write_loader_fixtures(fixture_dir);
         write_animation_files(data_dir, fixture_dir);
     } catch (const std::exception &error) {

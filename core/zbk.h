@@ -13,3 +13,5 @@
 #include "zsvga.h"
 #include "zanim.h"
 #include "zrender3d.h"
+
+#include "zserial.h"

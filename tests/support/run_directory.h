@@ -27,6 +27,7 @@ class run_directory {
     run_directory &operator=(const run_directory &) = delete;
 
     const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(const std::string &file) const { return path_ / file; }
     // The script line that saves the screen as NAME.png in this directory, and its path.
     std::filesystem::path picture_path(const std::string &name) const {
         return path_ / (name + ".png");
