@@ -170,7 +170,7 @@ bool usable_rate(uint32_t rate) {
 void readconfig(const char *name) {
     zlinkbaud = 0xFFFFFFFFu;
     zlinkport = zlinkirq = zlinkbase = zlinkvector = -1;
-    FILE *file = std::fopen(name, "r");
+    FILE *file = fopen(name, "r");
     if (!file) {
         printf("Could not open zlink.cfg file.");
         std::exit(1);
