@@ -1,26 +1,27 @@
 // Display pacing. The program's thread may draw one picture on the screen per display frame.
-// The window at A0000h is write-protected but for the two pages a picture is writing: a write
+// The window at A0000h is write-protected but for the three pages around the last write: a write
 // elsewhere faults, and the fault handler (on the writing thread) decides:
 // - the first write of a display frame starts that frame's picture;
-// - a write further into video memory than where the picture began is the same picture going on
-//   (the next pages of a copy, the next bank of an SVGA copy, another window further down), and
-//   so is a write that follows the last one at once (a sprite's rectangle above the last one);
-// - any other write (back at or before the picture's start, after a pause) is the next picture:
-//   it sleeps until the next display frame starts, which then counts as its frame.
-// Each fault opens the page written and the one after it and closes the rest, so a copy that
-// moves on through the window faults once every two pages and the start of the next picture
-// always faults. A loop that only ever writes within two pages is caught by a timer that closes
-// them a while after they opened. So an unpaced loop draws one picture per display frame whatever
-// the host's speed or load; a loop paced by the retrace or the timer keeps its own rate (it draws
-// once a frame anyway); time itself (timer, retrace, delays) runs on untouched. Writes at
-// interrupt time (the mouse cursor), from other threads, or with interrupts disabled never wait,
-// so no interrupt is held back by a pause.
+// - a write that goes back (to the picture's start or before it, or to a page the picture wrote
+//   already) after a pause is the next picture: it sleeps until the next display frame starts,
+//   which then counts as its frame;
+// - any other write is the same picture going on: the next pages of a copy, the next bank of an
+//   SVGA copy, another window further on, or a sprite's rectangle written right after another.
+// Each fault opens the page written and its neighbours and closes the rest, so a copy that moves
+// on through the window faults every other page and the start of the next picture always faults. A
+// loop that only ever writes within two pages is caught by a timer that closes them a while after
+// they opened. So an unpaced loop draws one picture per display frame whatever the host's speed or
+// load; a loop paced by the retrace or the timer keeps its own rate (it draws once a frame anyway);
+// time itself (timer, retrace, delays) runs on untouched. Writes at interrupt time (the mouse
+// cursor), from other threads, or with interrupts disabled never wait, so no interrupt is held back
+// by a pause.
 //
 // The handlers make only async-signal-safe calls (mprotect, clock_gettime, clock_nanosleep,
 // timer_settime, timer_gettime) and take no lock.
 #include "screen_pacer.h"
 
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -48,8 +49,10 @@ constexpr size_t page_bytes = 4096;
 constexpr int window_pages = int(window_size / page_bytes);
 // Open pages close this long after they opened, for a loop that never leaves them.
 constexpr int64_t open_pages_ns = 2'000'000;
-// A write this soon after the handler last let one through is part of the same picture.
+// A write this soon after the handler last let one through is part of the same picture, while the
+// picture is younger than flush_ns: one picture's pieces follow one another closely.
 constexpr int64_t same_picture_ns = 15'000;
+constexpr int64_t flush_ns = 200'000;
 constexpr int64_t nanoseconds_per_second = 1'000'000'000;
 
 struct pacer_state {
@@ -59,9 +62,11 @@ struct pacer_state {
     timer_t close_timer{};
     struct sigaction previous_segv {};
     // Kept by the handlers on the program's thread only.
-    uint64_t frame = 0;       // the display frame of the current picture
-    uint64_t first_write = 0; // where in video memory that picture began
-    int64_t let_through_ns = 0; // when the fault handler last returned
+    uint64_t frame = 0;                                  // the display frame of the current picture
+    uint64_t first_write = 0;                            // where in video memory that picture began
+    int64_t let_through_ns = 0;                          // when the fault handler last returned
+    int64_t started_ns = 0;                              // when that picture began
+    std::bitset<video_memory_size / 4096> pages_written; // by that picture
 };
 pacer_state pacer;
 
@@ -89,12 +94,15 @@ void arm_close_timer() {
     timer_settime(pacer.close_timer, 0, &when, nullptr);
 }
 
-// Page `page` and the one after it become writable, every other page read-only.
-void open_pages_from(int page) {
+// Page `page` and its neighbours become writable (a copy that writes a row's end first steps
+// back into the page before), every other page read-only; they count as written by the picture.
+void open_pages_around(int page, uint64_t place) {
+    const int first = page > 0 ? page - 1 : 0, last = page + 1 < window_pages ? page + 1 : page;
     protect_window(false);
-    const int pages = page + 1 < window_pages ? 2 : 1;
-    mprotect(pacer.window + size_t(page) * page_bytes, size_t(pages) * page_bytes,
+    mprotect(pacer.window + size_t(first) * page_bytes, size_t(last - first + 1) * page_bytes,
              PROT_READ | PROT_WRITE);
+    for (int n = first; n <= last; ++n)
+        pacer.pages_written[place / page_bytes + size_t(n - page)] = true;
     arm_close_timer();
 }
 
@@ -106,23 +114,30 @@ void sleep_until_count(uint64_t count) {
     }
 }
 
+void start_picture(uint64_t frame, uint64_t place) {
+    pacer.frame = frame;
+    pacer.first_write = place;
+    pacer.pages_written.reset();
+    pacer.started_ns = monotonic_ns();
+}
+
 // A write by the program's thread faulted at `address` in the window.
 void pace_program_write(const uint8_t *address) {
     const uint64_t offset = uint64_t(address - pacer.window);
     const uint64_t place = uint64_t(vga().bank()) * window_size + offset;
     const int refresh_hz = vga().refresh_hz();
     const uint64_t frame = frame_at(now(), refresh_hz);
-    const bool follows_at_once = monotonic_ns() - pacer.let_through_ns < same_picture_ns;
+    const int64_t now_ns = monotonic_ns();
+    const bool after_a_pause =
+        now_ns - pacer.let_through_ns >= same_picture_ns || now_ns - pacer.started_ns >= flush_ns;
+    const bool goes_back = place <= pacer.first_write || pacer.pages_written[place / page_bytes];
     if (frame != pacer.frame) {
-        pacer.frame = frame;
-        pacer.first_write = place;
-    } else if (place <= pacer.first_write && !follows_at_once && !holds_cpu_lock &&
-               !running_handler) {
+        start_picture(frame, place);
+    } else if (goes_back && after_a_pause && !holds_cpu_lock && !running_handler) {
         sleep_until_count(start_of_frame(frame + 1, refresh_hz));
-        pacer.frame = frame_at(now(), refresh_hz);
-        pacer.first_write = place;
+        start_picture(frame_at(now(), refresh_hz), place);
     }
-    open_pages_from(int(offset / page_bytes));
+    open_pages_around(int(offset / page_bytes), place);
     pacer.let_through_ns = monotonic_ns();
 }
 
