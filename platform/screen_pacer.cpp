@@ -62,10 +62,11 @@ struct pacer_state {
     timer_t close_timer{};
     struct sigaction previous_segv {};
     // Kept by the handlers on the program's thread only.
-    uint64_t frame = 0;                                  // the display frame of the current picture
-    uint64_t first_write = 0;                            // where in video memory that picture began
-    int64_t let_through_ns = 0;                          // when the fault handler last returned
-    int64_t started_ns = 0;                              // when that picture began
+    uint64_t frame = 0;         // the display frame of the current picture
+    uint64_t first_write = 0;   // where in video memory that picture began
+    int64_t let_through_ns = 0; // when the fault handler last returned
+    int64_t started_ns = 0;     // when that picture began
+    bool late = false;          // it began in the frame before, which the host ran it too late for
     std::bitset<video_memory_size / 4096> pages_written; // by that picture
 };
 pacer_state pacer;
@@ -131,9 +132,17 @@ void pace_program_write(const uint8_t *address) {
     const bool after_a_pause =
         now_ns - pacer.let_through_ns >= same_picture_ns || now_ns - pacer.started_ns >= flush_ns;
     const bool goes_back = place <= pacer.first_write || pacer.pages_written[place / page_bytes];
+    const bool next_picture = goes_back && after_a_pause;
     if (frame != pacer.frame) {
+        // A picture that runs into the next frame (the host ran the loop late) goes on, and the
+        // picture after it may still have this frame.
+        pacer.late = !next_picture;
+        if (next_picture) start_picture(frame, place);
+        pacer.frame = frame;
+    } else if (next_picture && pacer.late) {
+        pacer.late = false;
         start_picture(frame, place);
-    } else if (goes_back && after_a_pause && !holds_cpu_lock && !running_handler) {
+    } else if (next_picture && !holds_cpu_lock && !running_handler) {
         sleep_until_count(start_of_frame(frame + 1, refresh_hz));
         start_picture(frame_at(now(), refresh_hz), place);
     }

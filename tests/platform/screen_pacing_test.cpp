@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -93,11 +94,21 @@ TEST_F(screen_pacing, an_unpaced_loop_draws_one_picture_per_frame) {
     EXPECT_LT(rate, 80);
 }
 
+// Seconds this thread has spent ready to run while the host ran other work.
+double seconds_kept_waiting() {
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    double running_ns = 0, waiting_ns = 0;
+    schedstat >> running_ns >> waiting_ns;
+    return waiting_ns * 1e-9;
+}
+
 TEST_F(screen_pacing, holds_its_rate_while_every_core_is_busy) {
     const host_load load;
+    const double waited_before = seconds_kept_waiting();
     const double rate = pictures_per_second(1500ms);
-    // Below the display's rate only by the frames a crowded host runs the loop too late for.
-    EXPECT_GT(rate, 30);
+    const double share_kept_waiting = (seconds_kept_waiting() - waited_before) / 1.5;
+    // Below the display's rate only by the frames the crowded host kept the loop waiting for.
+    EXPECT_GT(rate, 70 * (1 - 2 * share_kept_waiting) - 5) << share_kept_waiting;
     EXPECT_LT(rate, 80);
 }
 
