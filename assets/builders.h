@@ -19,6 +19,11 @@ void write_sprite_demo_files(const std::filesystem::path &data_dir);
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);
 
+// glotile.spr, glospr.spr and glompa.zmp: the tiles, figures and maze of the maze games; and
+// glompa_one_pellet.zmp among the fixtures, the maze with a single pellet for the reload tests.
+void write_maze_game_files(const std::filesystem::path &data_dir,
+                           const std::filesystem::path &fixture_dir);
+
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
 // file and the little font, each as a plain file and all four in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);

@@ -19,6 +19,7 @@ int main(int argc, char **argv) {
         write_invader_files(data_dir);
         write_sprite_demo_files(data_dir);
         write_platform_game_files(data_dir);
+        write_maze_game_files(data_dir, fixture_dir);
         write_loader_fixtures(fixture_dir);
     } catch (const std::exception &error) {
         fprintf(stderr, "%s: %s\n", argv[0], error.what());
