@@ -103,8 +103,7 @@ owned_block draw_points(int points) {
         for (int row = 0; row < 5; ++row)
             for (int column = 0; column < 3; ++column)
                 if (small_digits[digits[d]][row][column] == '#')
-                    pixel(image.get(), 2 + 4 * d + column, 5 + row) =
-                        master_shade(hue::cyan, 11);
+                    pixel(image.get(), 2 + 4 * d + column, 5 + row) = master_shade(hue::cyan, 11);
     return image;
 }
 
@@ -126,7 +125,8 @@ owned_block draw_cherry() {
     for (int cx : {4, 11})
         for (int y = 9; y <= 14; ++y)
             for (int x = cx - 3; x <= cx + 3; ++x)
-                if ((x - cx) * (x - cx) + (y - 11.5) * (y - 11.5) <= 9.5) pixel(image.get(), x, y) = red;
+                if ((x - cx) * (x - cx) + (y - 11.5) * (y - 11.5) <= 9.5)
+                    pixel(image.get(), x, y) = red;
     for (int i = 0; i <= 6; ++i) {
         pixel(image.get(), 4 + i / 2, 8 - i) = stem;
         pixel(image.get(), 11 - i / 3, 8 - i) = stem;

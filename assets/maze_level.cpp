@@ -84,8 +84,8 @@ int16_t tile_of_letter(int column, int row) {
     case ' ':
         return floor_tile;
     }
-    throw generation_error(std::string("glompa.zmp uses an unknown letter '") +
-                           maze[row][column] + "'");
+    throw generation_error(std::string("glompa.zmp uses an unknown letter '") + maze[row][column] +
+                           "'");
 }
 
 struct maze_data {
@@ -100,8 +100,9 @@ mapobject object_at(int flags, int x, int y, int image) {
 }
 
 // Records 0-4 hold the starts of the players and three ghosts (the games overwrite them and
-// record 5 in the two-player game); 5-8 are decorations: the one-player game draws 5-7, the two-player game 6-8, so both
-// show the arrows at the tunnel's mouths and a cherry in the ghost house.
+// record 5 in the two-player game); 5-8 are decorations: the one-player game draws 5-7, the
+// two-player game 6-8, so both show the arrows at the tunnel's mouths and a cherry in the ghost
+// house.
 void place_objects(maze_data &data) {
     data.objects[0] = object_at(1, 192, 176, 1);
     data.objects[1] = object_at(1, 208, 176, 1);
@@ -168,8 +169,8 @@ void read_files(const fs::path &tile_file, const fs::path &figure_file, const fs
                 read_back &files) {
     zfetchsprites(files.tile_palette.data(), tile_file.string().c_str(), files.tiles.data(), 1,
                   last_image);
-    zfetchsprites(files.figure_palette.data(), figure_file.string().c_str(),
-                  files.figures.data(), 1, last_image);
+    zfetchsprites(files.figure_palette.data(), figure_file.string().c_str(), files.figures.data(),
+                  1, last_image);
     zopenwindow(scratch_slot, 0, -1, 2, 2, files.tiles.data());
     files.maze.objects.fill({});
     int16_t *grid = zfetchmap(scratch_slot, map_file.string().c_str(), files.maze.table.data(),
@@ -192,11 +193,10 @@ class maze_check {
     explicit maze_check(const read_back &files) : files_(files) {}
 
     int16_t type_at(cell c) const {
-        if (c.column < 0 || c.row < 0 || c.column >= files_.map_columns ||
-            c.row >= files_.map_rows)
+        if (c.column < 0 || c.row < 0 || c.column >= files_.map_columns || c.row >= files_.map_rows)
             return wall_type;
-        return files_.maze.table[size_t(files_.maze.grid[size_t(c.row * files_.map_columns +
-                                                                 c.column)])];
+        return files_.maze
+            .table[size_t(files_.maze.grid[size_t(c.row * files_.map_columns + c.column)])];
     }
     bool open(cell c) const { return type_at(c) != wall_type; }
     // Where a player may stand: not a wall and not the door.

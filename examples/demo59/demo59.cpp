@@ -13,7 +13,7 @@ namespace {
 constexpr int esc_key = 0x01;
 constexpr maze_keys player_keys[2] = {{0x20, 0x1E, 0x11, 0x1F},  // D, A, W, S
                                       {0x4D, 0x4B, 0x48, 0x50}}; // the arrows
-constexpr int view_pan = 4; // the player's speed
+constexpr int view_pan = 4;                                      // the player's speed
 constexpr int right_view_x = 161;
 constexpr int32_t hundred_hertz = 11931;
 

@@ -240,7 +240,8 @@ void steer_player(int player, int slot, const maze_keys &keys, const maze_cast &
 void wanderghost(int ghost) {
     mapobject &g = actors[ghost];
     actor_state &state = actorstate[ghost];
-    const int last_x = (zslotmapcols[0] - 1) * tile_size, last_y = (zslotmaprows[0] - 1) * tile_size;
+    const int last_x = (zslotmapcols[0] - 1) * tile_size,
+              last_y = (zslotmaprows[0] - 1) * tile_size;
     const int16_t start_x = g.x, start_y = g.y;
     // The maze gives every open cell an open neighbour, so some direction always moves it.
     do {
