@@ -79,23 +79,16 @@ TEST_F(demo59_run, each_view_follows_its_player_and_the_pellets_score_under_it) 
 // A minute of play: the ghosts are seen at many places, and the game still ends with Esc.
 TEST_F(demo59_run, the_ghosts_keep_wandering_and_esc_ends_the_game) {
     constexpr int pictures = 12;
-    std::string script = start_maze_game + both_players_run;
-    for (int n = 0; n < pictures; ++n)
-        script += "wait 5000\n" + directory_.save("ghosts" + std::to_string(n));
+    const std::string script = start_maze_game + both_players_run +
+                               pictures_every_five_seconds(directory_, "ghosts", pictures);
     const program_run run = play(script + end_maze_game);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     // About 70 frames a second, one per display refresh.
     EXPECT_GT(reported_frames(run.output, time_line), 60 * 30) << run.output;
 
-    std::set<std::array<int, 2>> places;
-    int pictures_with_ghosts = 0;
-    for (int n = 0; n < pictures; ++n) {
-        const auto seen = ghost_places(picture("ghosts" + std::to_string(n)), figures_);
-        pictures_with_ghosts += !seen.empty();
-        places.insert(seen.begin(), seen.end());
-    }
-    EXPECT_GE(pictures_with_ghosts, pictures / 3);
-    EXPECT_GE(places.size(), size_t(pictures / 3));
+    const ghosts_seen seen = ghosts_in_pictures(directory_, figures_, "ghosts", pictures);
+    EXPECT_GE(seen.pictures, pictures / 3);
+    EXPECT_GE(seen.places, size_t(pictures / 3));
 }
 
 // In a maze with a single pellet, eating it brings the maze back with the pellet in place and
@@ -119,16 +112,8 @@ TEST_F(demo59_run, a_cleared_maze_comes_back) {
 
 // The game cannot run without its tiles, figures or maze: it names the missing file and ends
 // with code 1, back in text mode.
-TEST_F(demo59_run, a_missing_data_file_is_named) {
-    for (const char *name : {"glotile.spr", "glospr.spr", "glompa.zmp"}) {
-        const run_directory directory("demo59");
-        fs::remove(directory.path() / name);
-        const program_run run = run_headless(ZBK_BINARY_DIR "/examples/demo59", directory.path(),
-                                             start_maze_game + "wait 2000\nquit 5\n");
-        EXPECT_EQ(run.exit_code, 1) << name << "\n" << run.output << run.errors;
-        EXPECT_NE(run.output.find(std::string("Cannot read ") + name + ".\n"), std::string::npos)
-            << run.output;
-    }
+TEST(demo59_files, a_missing_data_file_is_named) {
+    expect_each_missing_file_named(ZBK_BINARY_DIR "/examples/demo59", "demo59");
 }
 
 } // namespace

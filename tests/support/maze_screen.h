@@ -7,7 +7,10 @@
 #include <set>
 #include <string>
 
+#include <filesystem>
+
 #include "headless_run.h"
+#include "run_directory.h"
 #include "sprite_screen.h"
 #include "zbk.h"
 
@@ -63,4 +66,49 @@ inline int reported_frames(const std::string &output, const std::string &time_li
     std::smatch numbers;
     if (!std::regex_search(output, numbers, report)) return -1;
     return std::stoi(numbers[1]);
+}
+
+// The script lines that save a picture every five seconds, named NAME0, NAME1 ...
+inline std::string pictures_every_five_seconds(const run_directory &directory,
+                                               const std::string &name, int count) {
+    std::string lines;
+    for (int n = 0; n < count; ++n)
+        lines += "wait 5000\n" + directory.save(name + std::to_string(n));
+    return lines;
+}
+
+// What a series of pictures showed of the ghosts: in how many of them any ghost was seen, and
+// at how many places in all.
+struct ghosts_seen {
+    int pictures = 0;
+    size_t places = 0;
+};
+inline ghosts_seen ghosts_in_pictures(const run_directory &directory,
+                                      const sprite_file_images &images, const std::string &name,
+                                      int count) {
+    std::set<std::array<int, 2>> places;
+    ghosts_seen seen;
+    for (int n = 0; n < count; ++n) {
+        const auto found =
+            ghost_places(read_picture(directory.picture_path(name + std::to_string(n))), images);
+        seen.pictures += !found.empty();
+        places.insert(found.begin(), found.end());
+    }
+    seen.places = places.size();
+    return seen;
+}
+
+// Without its tiles, figures or maze a game cannot run: it names the missing file and ends with
+// code 1.
+inline void expect_each_missing_file_named(const std::filesystem::path &program,
+                                           const std::string &name) {
+    for (const char *file : {"glotile.spr", "glospr.spr", "glompa.zmp"}) {
+        const run_directory directory(name);
+        std::filesystem::remove(directory.path() / file);
+        const program_run run =
+            run_headless(program, directory.path(), start_maze_game + "wait 2000\nquit 5\n");
+        EXPECT_EQ(run.exit_code, 1) << file << "\n" << run.output << run.errors;
+        EXPECT_NE(run.output.find(std::string("Cannot read ") + file + ".\n"), std::string::npos)
+            << run.output;
+    }
 }
