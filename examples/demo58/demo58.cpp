@@ -72,11 +72,7 @@ int main() {
     printf("\nPress any key to begin\n");
     wait_for_key();
 
-    zstartvga();
-    zchooseink(1);
-    zchoosetextmode(2);
-    zchoosepaper(254);
-    fetch_maze_images();
+    enter_maze_graphics();
     zopenwindow(0, 0, -1, 15, 12, tileimages);
     fetch_maze();
     draw_maze_screen();
@@ -103,14 +99,7 @@ int main() {
         ++framecount;
     } while (zkeys[esc_key] == 0);
 
-    zdetachtick();
-    zunhooktimer();
-    zunhookkeys();
-    zclosewindow(0);
-    zdiscardsprites(tileimages, 0, 100);
-    zdiscardsprites(spriteimages, 0, 100);
-    zdropmap(mazegrid);
-    zswitchvideomode(savedmode);
+    leave_maze_graphics(1);
     print_report_r2_without_time(totalticks, framecount);
     return 0;
 }

@@ -84,11 +84,7 @@ int main() {
     printf("\nPress any key to begin\n");
     wait_for_key();
 
-    zstartvga();
-    zchooseink(1);
-    zchoosetextmode(2);
-    zchoosepaper(254);
-    fetch_maze_images();
+    enter_maze_graphics();
     zopenwindow(0, 0, -1, 10, 12, tileimages);
     zopenwindow(1, 0, -1, 10, 12, tileimages);
     fetch_maze();
@@ -111,15 +107,7 @@ int main() {
         ++framecount;
     } while (zkeys[esc_key] == 0);
 
-    zdetachtick();
-    zunhooktimer();
-    zunhookkeys();
-    zclosewindow(0);
-    zclosewindow(1);
-    zdiscardsprites(tileimages, 0, 100);
-    zdiscardsprites(spriteimages, 0, 100);
-    zdropmap(mazegrid);
-    zswitchvideomode(savedmode);
+    leave_maze_graphics(2);
     print_report_r2(elapsedticks, framecount);
     return 0;
 }

@@ -178,7 +178,11 @@ void move_ghost(int ghost, const maze_cast &cast) {
 
 } // namespace
 
-void fetch_maze_images() {
+void enter_maze_graphics() {
+    zstartvga();
+    zchooseink(1);
+    zchoosetextmode(2);
+    zchoosepaper(254);
     require_data_file(zfetchsprites(mazepalette, "glotile.spr", tileimages, 1, 100) == 0,
                       "glotile.spr");
     require_data_file(zfetchsprites(mazepalette, "glospr.spr", spriteimages, 1, 100) == 0,
@@ -189,6 +193,17 @@ void fetch_maze_images() {
 void fetch_maze() {
     mazegrid = zfetchmap(0, "glompa.zmp", tiletypes, actors, actor_records);
     require_data_file(mazegrid != nullptr, "glompa.zmp");
+}
+
+void leave_maze_graphics(int windows) {
+    zdetachtick();
+    zunhooktimer();
+    zunhookkeys();
+    for (int slot = 0; slot < windows; ++slot) zclosewindow(slot);
+    zdiscardsprites(tileimages, 0, 100);
+    zdiscardsprites(spriteimages, 0, 100);
+    zdropmap(mazegrid);
+    zswitchvideomode(savedmode);
 }
 
 void draw_maze_screen() {

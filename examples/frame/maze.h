@@ -52,11 +52,15 @@ extern int16_t ghostseaten; // eaten in a row: the index into the points table
 extern int16_t animframe;   // 1-5
 extern int16_t ghostspeed;  // pixels a ghost moves a step
 
-// Images 1-100 of glotile.spr and glospr.spr and the palette into the DAC, then the maze into
-// slot 0 (whose window must be open). Without a file the game cannot run: it goes back to
-// savedmode, names the file and ends with exit code 1.
-void fetch_maze_images();
+// Mode 13h with text in ink 1 on paper 254, both drawn; then images 1-100 of glotile.spr and
+// glospr.spr and their palette into the DAC. Without a file the game cannot run: it goes back
+// to savedmode, names the file and ends with exit code 1 (fetch_maze too).
+void enter_maze_graphics();
+// The maze into slot 0, whose window must be open.
 void fetch_maze();
+// The timer and keyboard unhooked, windows 0 to windows - 1 closed, images and maze released,
+// and savedmode back.
+void leave_maze_graphics(int windows);
 // Fills the screen with colour 0 and draws the raised box over all of it.
 void draw_maze_screen();
 
