@@ -16,4 +16,10 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     export ZBK_SCRIPT="$root/scripts/$program.script"
   fi
 fi
-cd "$build/data" && exec "$binary" "$@"
+# The program runs in the data directory: a file named relative to where run.sh was started
+# (demo52's animation) is passed on as an absolute path.
+arguments=()
+for argument in "$@"; do
+  if [ -f "$argument" ]; then arguments+=("$(realpath "$argument")"); else arguments+=("$argument"); fi
+done
+cd "$build/data" && exec "$binary" "${arguments[@]}"

@@ -24,6 +24,19 @@ void write_platform_game_files(const std::filesystem::path &data_dir);
 void write_maze_game_files(const std::filesystem::path &data_dir,
                            const std::filesystem::path &fixture_dir);
 
+// zbk1.pcx and zbk2.pcx, the SVGA drawing demo's pictures, and veltrix.bmp, the slide show's
+// title picture.
+void write_svga_pictures(const std::filesystem::path &data_dir);
+
+// ship.pcx, the far picture of the parallax demo over a picture.
+void write_ship_picture(const std::filesystem::path &data_dir);
+
+// zbk.fli and zbk.flc, the animation player's animations, and the player tests' fixtures: more
+// animations, each with the frames it must show, and files the player must refuse or stop at.
+void write_animation_files(const std::filesystem::path &data_dir,
+                           const std::filesystem::path &fixture_dir);
+
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
-// file and the little font, each as a plain file and all four in one data library.
+// file, the little font, a palette file, a PCX and a BMP picture, each as a plain file and all
+// of them in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);

@@ -80,3 +80,8 @@ bool same_block(const block *a, const block *b) {
     return a->width == b->width && a->height == b->height &&
            std::equal(block_pixels(a), block_pixels(a) + pixels, block_pixels(b));
 }
+
+void fill(block *b, int x1, int y1, int x2, int y2, uint8_t colour) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) pixel(b, x, y) = colour;
+}

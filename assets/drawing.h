@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <filesystem>
+#include <string>
+
+#include "generator_support.h"
 #include "zbk.h"
 
 using palette_bytes = std::array<uint8_t, 768>;
@@ -60,4 +64,21 @@ bool same_block(const block *a, const block *b);
 // Pixel (x, y) of a block, unchecked.
 inline uint8_t &pixel(block *b, int x, int y) {
     return block_pixels(b)[y * b->width + x];
+}
+// Fills the rectangle (x1, y1)-(x2, y2), corners inclusive, unchecked.
+void fill(block *b, int x1, int y1, int x2, int y2, uint8_t colour);
+
+// Writes the picture with the master palette through a picture writer (zstorepcx, zstorebmp)
+// and requires the matching reader to give both back unchanged.
+template <typename Store, typename Fetch>
+void write_checked_picture(const std::filesystem::path &path, const block *picture, Store store,
+                           Fetch fetch) {
+    const palette_bytes colours = master_palette();
+    const std::string name = path.string();
+    require(store(name.c_str(), picture, colours.data()) == 0, "cannot write " + name);
+    palette_bytes read_colours{};
+    block *read = fetch(name.c_str(), read_colours.data());
+    const bool same = same_block(read, picture) && read_colours == colours;
+    zdiscardblock(read);
+    require(same, name + " reads back changed");
 }

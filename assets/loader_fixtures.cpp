@@ -1,6 +1,6 @@
 // Fixtures of the loader tests: one file for each loader of blocks, fonts, sprite files, pak
-// images and palette files, written with the toolkit's writers, and a data library holding them
-// all behind a password that the tests know.
+// images, palette files, PCX and BMP pictures, written with the toolkit's writers, and a data
+// library holding them all behind a password that the tests know.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -19,7 +19,7 @@ constexpr char library_name[] = "loaders.lib";
 constexpr char library_password[] = "Kestrel7";
 constexpr int32_t library_seed = 19940301;
 constexpr const char *member_names[] = {"fixture.spr", "fixture.pak", "fixture.blk", "little.zfn",
-                                        "fixture.pal"};
+                                        "fixture.pal", "fixture.pcx", "fixture.bmp"};
 constexpr int sprite_count = 6;
 
 std::string text(const fs::path &path) {
@@ -122,6 +122,9 @@ void write_loader_fixtures(const fs::path &fixture_dir) {
     write_block_fixture(fixture_dir / member_names[2]);
     write_little_font(fixture_dir);
     write_palette_fixture(fixture_dir / member_names[4]);
+    // The pak fixture's picture again, as a PCX and a BMP picture.
+    write_checked_picture(fixture_dir / member_names[5], pak_picture().get(), zstorepcx, zfetchpcx);
+    write_checked_picture(fixture_dir / member_names[6], pak_picture().get(), zstorebmp, zfetchbmp);
 
     std::vector<library_member> members;
     for (const char *name : member_names) {

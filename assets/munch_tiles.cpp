@@ -22,11 +22,6 @@ uint8_t grey(int shade) {
     return master_grey(shade);
 }
 
-void fill(block *tile, int x1, int y1, int x2, int y2, uint8_t colour) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) pixel(tile, x, y) = colour;
-}
-
 // Scatters `count` pixels of the colour over the rectangle, the same ones on every run.
 void speckle(block *tile, int x1, int y1, int x2, int y2, uint8_t colour, int count,
              uint32_t seed) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "font_file.h"
 #include "bench_screen.h"
+#include "font_file.h"
 #include "machine.h"
 #include "zbk.h"
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int screen_bytes = 320 * 200;
 
-
 void zfilltarget_screen(benchmark::State &state) {
     benchmark_screen();
     uint8_t colour = 0;

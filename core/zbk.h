@@ -9,3 +9,5 @@
 #include "zinput.h"
 #include "zscroll.h"
 #include "zsprites.h"
+#include "zsvga.h"
+#include "zanim.h"

@@ -17,6 +17,15 @@ inline int16_t int16_at(const uint8_t *at) {
 inline int32_t int32_at(const uint8_t *at) {
     return static_cast<int32_t>(uint32_t(uint16_at(at)) | uint32_t(uint16_at(at + 2)) << 16);
 }
+// And written, from their first byte.
+inline void put_uint16(uint8_t *at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+inline void put_uint32(uint8_t *at, uint32_t value) {
+    put_uint16(at, value);
+    put_uint16(at + 2, value >> 16);
+}
 
 // Address of pixel (x, y) of the drawing target.
 inline uint8_t *target_address(int x, int y) {

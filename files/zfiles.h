@@ -23,3 +23,36 @@ int zstorepak(const char *filename, const block *b); // 0 written, 1 cannot crea
 void zreadpalfile(const char *filename, uint8_t *p);
 // Writes the 768 palette bytes as they are; nothing is reported, not even a failed create.
 void zwritepalfile(const char *filename, const uint8_t *p);
+
+// PCX pictures (.pcx): one 8-bit plane, each row run-length coded (a byte C0h-FFh repeats the
+// next byte its low six bits times), a 0Ch mark and 256 colours of 0-255 behind the last row.
+// Reads the picture into a new block and its colours, divided by 4, into the palette; null when
+// the file cannot be opened, is no 8-bit picture, ends early or the block cannot be allocated
+// (the palette is then unchanged).
+block *zfetchpcx(const char *filename, uint8_t *p);
+// Writes the block and the palette (components multiplied by 4): 0, or 1 when the file cannot be
+// created.
+int zstorepcx(const char *filename, const block *b, const uint8_t *p);
+// Decodes one row of `length` pixels from the stream; a run past the row's end is cut there.
+// False when the stream ends before the row is complete.
+bool zunpackpcxline(uint8_t *destination, FILE *stream, int length);
+// Codes one row of `length` pixels into the stream.
+void zpackpcxline(const uint8_t *row, FILE *stream, int length);
+
+// BMP pictures (.bmp): uncompressed, 1, 4, 8 or 24 bits per pixel, rows bottom-up, each padded
+// to a multiple of 4 bytes. Reads the picture into a new block: 1-bit pixels become colours 0
+// and 1, 4-bit 0-15, 8-bit their own values, 24-bit grey levels 0-254 over a grey-ramp palette;
+// table colours are divided by 4. Entries 0 and 1 of the palette become black and white first,
+// even when the load then fails. Null when the file cannot be opened, is of another kind, or does
+// not hold its colour table or rows, or the block cannot be allocated.
+block *zfetchbmp(const char *filename, uint8_t *p);
+// Writes the block as an 8-bit picture with the 256 palette colours multiplied by 4: 0, or 1
+// when the file cannot be created.
+int zstorebmp(const char *filename, const block *b, const uint8_t *p);
+// One byte per pixel from a row: 0 or 1 (leftmost pixel in the top bit), 0-15 (high nibble
+// first), or the grey level of blue, green, red triples.
+void zexpandbmp1(uint8_t *destination, const uint8_t *row, int width);
+void zexpandbmp4(uint8_t *destination, const uint8_t *row, int width);
+void zgreybmp24(uint8_t *destination, const uint8_t *row, int width);
+// Copies one row of the width of the last header read to pixels + y x width.
+void zcopybmpline(uint8_t *pixels, const uint8_t *row, int y);

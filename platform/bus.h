@@ -29,6 +29,8 @@ void claim_ports(uint16_t first, uint16_t last, port_handlers handlers);
 // mouse driver...). call_interrupt runs the service registered for the vector.
 using interrupt_service = void (*)(cpu_registers &regs);
 void provide_service(int vector, interrupt_service service);
+// The service registered for the vector (null for none), so that a test can stand in front of it.
+interrupt_service service_of(int vector);
 
 // Sets the low 16 bits of a register (AX of EAX, CX of ECX...) and keeps the rest, as a service
 // returning a word result does.
@@ -46,7 +48,7 @@ uint64_t now();
 // advance_to is called, with the device lock held, whenever the machine's time moves on;
 // next_event gives the count at which the device next needs it (UINT64_MAX for never).
 class timed_device {
-public:
+  public:
     virtual ~timed_device() = default;
     virtual void advance_to(uint64_t count) = 0;
     virtual uint64_t next_event() const = 0;

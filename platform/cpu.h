@@ -30,6 +30,19 @@ class interrupts_enabled_while_waiting {
     bool were_disabled_;
 };
 
+// Holds hardware interrupts off for a BIOS step that must not be seen half done; does nothing
+// when they are off already or inside a handler.
+class interrupts_held_off {
+  public:
+    interrupts_held_off();
+    ~interrupts_held_off();
+    interrupts_held_off(const interrupts_held_off &) = delete;
+    interrupts_held_off &operator=(const interrupts_held_off &) = delete;
+
+  private:
+    bool held_;
+};
+
 // The interrupt controller's side of an interrupt acknowledge cycle, wired in machine.cpp: the
 // IRQ that the CPU takes now (its request moves to in-service), or -1 when none may be taken.
 int acknowledge_irq();

@@ -72,6 +72,14 @@ bool interrupts_disabled_here() {
     return holds_cpu_lock;
 }
 
+interrupts_held_off::interrupts_held_off() : held_(!holds_cpu_lock && !running_handler) {
+    if (held_) interrupts_disable();
+}
+
+interrupts_held_off::~interrupts_held_off() {
+    if (held_) interrupts_enable();
+}
+
 interrupts_enabled_while_waiting::interrupts_enabled_while_waiting()
     : were_disabled_(holds_cpu_lock && !running_handler) {
     if (were_disabled_) interrupts_enable();

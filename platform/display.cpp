@@ -1,5 +1,7 @@
 // What the card scans out, for the front ends: the picture of the current mode as RGB, and the
-// text screen as text.
+// text screen as text. Graphics modes (mode 13h and the VESA modes, 8 bits a pixel through the
+// DAC or 15, 16, 24 and 32 bits of direct colour) show video memory from the display start, a
+// logical line at a time; memory past the card's end shows black.
 //
 // The front end reads video memory from its own thread while the program writes it, as a CRT
 // scans memory the CPU is changing: a frame may show a half-drawn picture, nothing more. Those
@@ -9,6 +11,7 @@
 // Text mode: attribute bit 7 makes the character blink (the card's power-on setting), with the
 // background in colours 0-7; blinking characters and the underline cursor are shown in the
 // first half of each 1/2-second period, so both blink at 2 Hz.
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -40,19 +43,35 @@ rgb to_rgb(dac_colour colour) {
 struct card_state {
     video_mode_layout mode;
     dac_palette palette;
+    const uint8_t *memory;
+    uint32_t display_start;
+    uint32_t line_bytes;
 };
 
 card_state read_card_state() {
     std::lock_guard lock(device_lock());
-    return {vga().mode(), vga().palette()};
+    const vga_card &card = vga();
+    return {card.mode(), card.palette(), card.video_memory(), card.display_start(),
+            card.line_bytes()};
 }
 
-__attribute__((no_sanitize("thread"))) std::vector<uint8_t> copy_video_memory(uint32_t address,
-                                                                              size_t size) {
-    std::vector<uint8_t> copy(size);
-    const volatile uint8_t *source = linear(address);
+__attribute__((no_sanitize("thread"))) void copy_bytes(const volatile uint8_t *source, size_t size,
+                                                       uint8_t *copy) {
     for (size_t i = 0; i < size; ++i) copy[i] = source[i];
+}
+
+std::vector<uint8_t> copy_video_memory(uint32_t address, size_t size) {
+    std::vector<uint8_t> copy(size);
+    copy_bytes(linear(address), size, copy.data());
     return copy;
+}
+
+// `size` bytes of the card's memory from `offset`; those past its end read 0.
+void copy_card_memory(const card_state &card, uint64_t offset, size_t size, uint8_t *copy) {
+    const uint64_t available = offset < video_memory_size ? video_memory_size - offset : 0;
+    const size_t inside = size_t(std::min<uint64_t>(size, available));
+    copy_bytes(card.memory + offset, inside, copy);
+    std::fill(copy + inside, copy + size, 0);
 }
 
 class image_writer {
@@ -74,14 +93,41 @@ class image_writer {
     screen_image image_;
 };
 
-screen_image scan_out_indexed(const card_state &card) {
+// A colour field of `size` bits widened to 8 bits.
+uint8_t widen(uint32_t pixel, colour_field field) {
+    const uint32_t most = (1u << field.size) - 1;
+    return uint8_t(((pixel >> field.position & most) * 255 + most / 2) / most);
+}
+
+class pixel_decoder {
+  public:
+    explicit pixel_decoder(const card_state &card)
+        : card_(card), bytes_(bytes_per_pixel(card.mode)),
+          fields_(direct_colour_fields(card.mode.bits_per_pixel)) {}
+    int bytes() const { return bytes_; }
+    rgb colour(const uint8_t *pixel) const {
+        if (card_.mode.kind == picture_kind::indexed) return to_rgb(card_.palette[*pixel]);
+        uint32_t value = 0;
+        for (int i = bytes_ - 1; i >= 0; --i) value = value << 8 | pixel[i];
+        return {widen(value, fields_.red), widen(value, fields_.green), widen(value, fields_.blue)};
+    }
+
+  private:
+    const card_state &card_;
+    int bytes_;
+    direct_colour_layout fields_;
+};
+
+screen_image scan_out_graphics(const card_state &card) {
     const video_mode_layout &mode = card.mode;
-    const auto pixels = copy_video_memory(mode.memory_address, mode.width * mode.height);
+    const pixel_decoder decoder(card);
+    std::vector<uint8_t> line(size_t(mode.width) * decoder.bytes());
     image_writer image(mode.width, mode.height);
     for (int y = 0; y < mode.height; ++y) {
-        for (int x = 0; x < mode.width; ++x) {
-            image.put(x, y, to_rgb(card.palette[pixels[y * mode.width + x]]));
-        }
+        copy_card_memory(card, card.display_start + uint64_t(y) * card.line_bytes, line.size(),
+                         line.data());
+        for (int x = 0; x < mode.width; ++x)
+            image.put(x, y, decoder.colour(&line[size_t(x) * decoder.bytes()]));
     }
     return image.take();
 }
@@ -132,8 +178,8 @@ screen_image scan_out_text() {
 screen_image scan_out() {
     boot();
     const card_state card = read_card_state();
-    if (card.mode.kind == picture_kind::indexed) return scan_out_indexed(card);
-    return scan_out_text();
+    if (card.mode.kind == picture_kind::text) return scan_out_text();
+    return scan_out_graphics(card);
 }
 
 std::string text_screen_dump() {

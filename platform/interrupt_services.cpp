@@ -15,6 +15,10 @@ void provide_service(int vector, interrupt_service service) {
     services[vector & 0xFF].store(service, std::memory_order_release);
 }
 
+interrupt_service service_of(int vector) {
+    return services[vector & 0xFF].load(std::memory_order_acquire);
+}
+
 } // namespace virtual_pc
 
 void call_interrupt(int vector, cpu_registers &regs) {

@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "cpu.h"
 #include "cpu_throttle.h"
+#include "devices/gameport.h"
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/pic.h"
@@ -45,11 +46,23 @@ constexpr double default_cpu_percent = 0.4;
 // ZBK_MOUSE=none: a PC without a mouse driver (int 33h reset reports none).
 constexpr const char *mouse_variable = "ZBK_MOUSE";
 
+// ZBK_VESA=none: a PC whose video BIOS has no VESA extensions.
+constexpr const char *vesa_variable = "ZBK_VESA";
+// ZBK_GAMEPORT=none: a PC without a game port (port 201h reads FFh).
+constexpr const char *game_port_variable = "ZBK_GAMEPORT";
+
 struct machine_settings {
     std::string front_end;
     double cpu_share = 1;
     bool mouse_driver = true;
+    bool vesa_bios = true;
+    bool game_port = true;
 };
+
+bool setting_is_none(const char *variable) {
+    const char *value = std::getenv(variable);
+    return value && std::string(value) == "none";
+}
 
 double read_cpu_share(const std::string &front_end) {
     const char *text = std::getenv(cpu_speed_variable);
@@ -84,8 +97,9 @@ machine_settings read_settings() {
                          : display_available()   ? "sdl"
                                                  : "headless";
     settings.cpu_share = read_cpu_share(settings.front_end);
-    const char *mouse = std::getenv(mouse_variable);
-    settings.mouse_driver = !(mouse && std::string(mouse) == "none");
+    settings.mouse_driver = !setting_is_none(mouse_variable);
+    settings.vesa_bios = !setting_is_none(vesa_variable);
+    settings.game_port = !setting_is_none(game_port_variable);
     return settings;
 }
 
@@ -123,6 +137,7 @@ struct machine_devices {
     pit_8254 pit;
     keyboard_controller keyboard;
     pc_speaker speaker;
+    game_port gameport;
 };
 machine_devices *devices = nullptr;
 
@@ -131,13 +146,21 @@ template <typename device_type, device_type machine_devices::*member> port_handl
             [](uint16_t port, uint8_t value) { (devices->*member).write(port, value); }};
 }
 
-void wire_devices() {
+constexpr uint16_t game_port_address = 0x201;
+
+void wire_game_port(bool installed) {
+    claim_ports(game_port_address, game_port_address,
+                installed ? handlers_of<game_port, &machine_devices::gameport>() : port_handlers{});
+}
+
+void wire_devices(const machine_settings &settings) {
     devices = new machine_devices();
     claim_ports(0x20, 0x21, handlers_of<pic_8259, &machine_devices::pic>());
     claim_ports(0x40, 0x43, handlers_of<pit_8254, &machine_devices::pit>());
     claim_ports(0x61, 0x61, handlers_of<pit_8254, &machine_devices::pit>());
     claim_ports(0x60, 0x60, handlers_of<keyboard_controller, &machine_devices::keyboard>());
     claim_ports(0x64, 0x64, handlers_of<keyboard_controller, &machine_devices::keyboard>());
+    wire_game_port(settings.game_port);
     attach_timed_device(&devices->pit);
     attach_timed_device(&devices->keyboard);
     devices->speaker.set_logging(std::getenv("ZBK_SPEAKER_LOG") != nullptr);
@@ -163,12 +186,13 @@ void boot_machine() {
     front_end_factory front_end = virtual_time ? nullptr : choose_front_end(settings);
     start_clock(virtual_time);
     map_memory();
-    wire_devices();
+    wire_devices(settings);
     install_unused_irq_vectors();
     install_bios_timer();
     install_bios_keyboard();
     install_dpmi();
     install_video();
+    if (!settings.vesa_bios) set_vesa_bios_present(false);
     if (settings.mouse_driver) install_mouse_driver();
     ready.store(true, std::memory_order_release);
     if (virtual_time) return;
@@ -281,6 +305,31 @@ void mouse_button_down(int button) {
 
 void mouse_button_up(int button) {
     change_from_host([&] { mouse_device().set_button(button, false); });
+}
+
+void stick_plug(int stick, bool x_axis, bool y_axis) {
+    change_from_host([&] { devices->gameport.plug(stick, x_axis, y_axis); });
+}
+
+void stick_unplug(int stick) {
+    change_from_host([&] { devices->gameport.unplug(stick); });
+}
+
+void stick_move_to(int stick, double x, double y) {
+    change_from_host([&] { devices->gameport.move_to(stick, x, y); });
+}
+
+void stick_button_down(int stick, int button) {
+    change_from_host([&] { devices->gameport.set_button(stick, button, true); });
+}
+
+void stick_button_up(int stick, int button) {
+    change_from_host([&] { devices->gameport.set_button(stick, button, false); });
+}
+
+void set_game_port_installed(bool installed) {
+    boot();
+    wire_game_port(installed);
 }
 
 unsigned speaker_frequency() {

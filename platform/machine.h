@@ -60,8 +60,32 @@ void mouse_button_up(int button);
 // it back.
 void set_mouse_driver_installed(bool installed);
 
+// Takes the VESA BIOS away (a PC whose video BIOS has no VBE: every int 10h AH=4Fh call leaves
+// AX as it was) or gives it back. ZBK_VESA=none starts the machine without it.
+void set_vesa_bios_present(bool present);
+
+// The game port's sticks, A (0) and B (1), as the host drives them. A stick plugged in has both
+// axes unless one is left out (an axis with nothing connected never ends its timing). Positions
+// run from -1 (left, up) through 0 (rest) to 1 (right, down) and are held in that range; a
+// position given to a stick that is not plugged in is kept for when it is. Each stick has
+// buttons 0 and 1, which read as pressed whether or not the stick is plugged in (a four-button
+// stick uses stick B's).
+namespace sticks {
+constexpr int a = 0, b = 1;
+}
+void stick_plug(int stick, bool x_axis = true, bool y_axis = true);
+void stick_unplug(int stick);
+void stick_move_to(int stick, double x, double y);
+void stick_button_down(int stick, int button);
+void stick_button_up(int stick, int button);
+
+// Takes the game port away (port 201h then reads FFh, as on a PC without one) or gives it back.
+void set_game_port_installed(bool installed);
+
 // What the card scans out now: RGB, 3 bytes a pixel, 8 bits a component, at the mode's own
-// resolution (320x200 in mode 13h; 720x400 for 80x25 text with 9x16 character cells).
+// resolution (320x200 in mode 13h, 640x480 in VESA mode 101h...; 720x400 for 80x25 text with
+// 9x16 character cells). Graphics modes show video memory from the display start, one logical
+// line after another.
 struct screen_image {
     int width = 0;
     int height = 0;

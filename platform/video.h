@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime.h"
+
 namespace virtual_pc {
 
 void install_video();
@@ -27,9 +29,14 @@ struct text_position {
     int row = 0;
 };
 
-// Sets a video mode as int 10h AH=00h does: false, with nothing changed, for a mode the card
-// does not have.
-bool set_video_mode(int number);
+// Sets a video mode as int 10h AH=00h (or VBE 4F02h) does: false, with nothing changed, for a
+// mode the card does not have. Video memory is cleared unless `clear_memory` is false.
+bool set_video_mode(int number, bool clear_memory = true);
+
+// The VESA BIOS, int 10h AH=4Fh (bios/vesa_bios.cpp): the controller and mode information in
+// its ROM at C0000h, and the functions the toolkit calls. install_vesa_bios places the ROM data.
+void install_vesa_bios();
+void vesa_bios_service(cpu_registers &regs);
 
 // The BIOS cursor, shared by int 10h, the console and anything that reads the BIOS data area.
 text_position bios_cursor();

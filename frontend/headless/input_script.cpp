@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace frontend {
 namespace {
@@ -39,6 +40,15 @@ std::optional<int> number_in_base(std::string_view text, int base) {
 
 std::optional<int> decimal(std::string_view text) {
     return number_in_base(text, 10);
+}
+
+// A whole number with an optional minus sign.
+std::optional<int> signed_decimal(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    const auto magnitude = decimal(text);
+    if (!magnitude) return std::nullopt;
+    return negative ? -*magnitude : *magnitude;
 }
 
 std::optional<int> hexadecimal(std::string_view text) {
@@ -147,6 +157,46 @@ argument_problem parse_mouse_button(std::string_view name, std::string_view argu
     return std::nullopt;
 }
 
+// The stick named by the first word: A or B.
+argument_problem read_stick(std::string_view arguments, script_command &command,
+                            std::string_view &rest) {
+    const std::string_view word = first_word(trimmed(arguments), rest);
+    if (word != "A" && word != "B") return "not a stick (A or B): " + std::string(word);
+    command.stick = word == "A" ? virtual_pc::sticks::a : virtual_pc::sticks::b;
+    return std::nullopt;
+}
+
+// S X Y: a stick and its position, -100 to 100 on each axis.
+argument_problem parse_stick_position(std::string_view name, std::string_view arguments,
+                                      script_command &command) {
+    if (trimmed(arguments).empty()) return missing_argument(name);
+    std::string_view rest, y_text;
+    if (auto problem = read_stick(arguments, command, rest)) return problem;
+    const std::string_view x_text = first_word(trimmed(rest), rest);
+    if (auto problem = single_word(name, rest, y_text)) return problem;
+    const auto x = signed_decimal(x_text), y = signed_decimal(y_text);
+    constexpr int full = 100;
+    if (!x || !y || std::abs(*x) > full || std::abs(*y) > full)
+        return "not a stick position from -100 to 100: " + std::string(trimmed(arguments));
+    command.written = trimmed(arguments);
+    command.x = *x;
+    command.y = *y;
+    return std::nullopt;
+}
+
+// S N: a stick and one of its buttons, 1 or 2.
+argument_problem parse_stick_button(std::string_view name, std::string_view arguments,
+                                    script_command &command) {
+    if (trimmed(arguments).empty()) return missing_argument(name);
+    std::string_view rest, word;
+    if (auto problem = read_stick(arguments, command, rest)) return problem;
+    if (auto problem = single_word(name, rest, word)) return problem;
+    if (word != "1" && word != "2") return "not a stick button (1 or 2): " + std::string(word);
+    command.written = trimmed(arguments);
+    command.button = word == "1" ? 0 : 1;
+    return std::nullopt;
+}
+
 argument_problem parse_milliseconds(std::string_view name, std::string_view arguments,
                                     script_command &command) {
     std::string_view word;
@@ -226,6 +276,10 @@ constexpr std::array command_table = std::to_array<command_syntax>({
     {"click", script_action::click, parse_mouse_button},
     {"button-down", script_action::button_down, parse_mouse_button},
     {"button-up", script_action::button_up, parse_mouse_button},
+    {"stick", script_action::stick_move, parse_stick_position},
+    {"stick-press", script_action::stick_press, parse_stick_button},
+    {"stick-hold", script_action::stick_hold, parse_stick_button},
+    {"stick-release", script_action::stick_release, parse_stick_button},
     {"wait", script_action::wait, parse_milliseconds},
     {"wait-text", script_action::wait_text, parse_awaited_text},
     {"wait-mode", script_action::wait_mode, parse_awaited_mode},

@@ -10,6 +10,11 @@
 //   click [BUTTON]            a mouse button down and up: left (the default) or right
 //   button-down [BUTTON]      a mouse button down / up
 //   button-up [BUTTON]
+//   stick S X Y               plugs game-port stick S (A or B) in and moves it to X, Y, each from
+//                             -100 (left, up) through 0 (rest) to 100 (right, down)
+//   stick-press S N           button N (1 or 2) of stick S down and up
+//   stick-hold S N / stick-release S N
+//                             button N of stick S down / up
 //   wait MS                   real milliseconds
 //   wait-text TEXT [MS]       until the console transcript contains TEXT (10000 ms by default);
 //                             a last word made of digits is the time-out, so text that ends in a
@@ -37,6 +42,10 @@ enum class script_action {
     click,
     button_down,
     button_up,
+    stick_move,
+    stick_press,
+    stick_hold,
+    stick_release,
     wait,
     wait_text,
     wait_mode,
@@ -51,8 +60,9 @@ struct script_command {
     std::string text;    // typed or awaited text with escapes resolved, or a file name
     std::string written; // the argument as the script writes it, for messages
     key_code key;        // press, hold, release
-    int x = 0, y = 0;    // mouse: a pixel of the 320x200 screen
-    int button = 0;      // click, button-down, button-up: virtual_pc::mouse_buttons
+    int x = 0, y = 0;    // mouse: a pixel of the 320x200 screen; stick: -100 to 100 each
+    int button = 0;      // click, button-down, button-up: virtual_pc::mouse_buttons; stick: 0, 1
+    int stick = 0;       // stick commands: virtual_pc::sticks
     int number = 0;      // milliseconds (wait), video mode (wait-mode), exit code (quit)
     int timeout_ms = 0;  // wait-text, wait-mode
 };

@@ -34,6 +34,11 @@ bool click_button(int button, const stop_signal &signal) {
                         [&] { virtual_pc::mouse_button_up(button); }, signal);
 }
 
+bool press_stick_button(int stick, int button, const stop_signal &signal) {
+    return hold_briefly([&] { virtual_pc::stick_button_down(stick, button); },
+                        [&] { virtual_pc::stick_button_up(stick, button); }, signal);
+}
+
 bool type_text(std::string_view text, const stop_signal &signal) {
     for (const char c : text) {
         const auto key = virtual_pc::key_for_character(c);

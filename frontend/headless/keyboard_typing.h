@@ -1,5 +1,5 @@
-// Keys pressed, text typed and mouse buttons clicked on the virtual PC at a pace a program can
-// follow.
+// Keys pressed, text typed, mouse buttons clicked and stick buttons pressed on the virtual PC at a
+// pace a program can follow.
 #pragma once
 
 #include "front_end_thread.h"
@@ -15,6 +15,9 @@ bool press_key(key_code key, const stop_signal &signal);
 
 // A mouse button down and up, held as long as a pressed key (virtual_pc::mouse_buttons).
 bool click_button(int button, const stop_signal &signal);
+
+// A game-port stick's button down and up, held as long as a pressed key (virtual_pc::sticks).
+bool press_stick_button(int stick, int button, const stop_signal &signal);
 
 // Types the characters one after another ('\n' is Enter; characters without a key are skipped),
 // each held like a pressed key, so that a program polling the key state sees it too.

@@ -75,6 +75,18 @@ bool run_command(const script_command &command, const stop_signal &signal) {
     case script_action::button_up:
         virtual_pc::mouse_button_up(command.button);
         return true;
+    case script_action::stick_move:
+        virtual_pc::stick_plug(command.stick);
+        virtual_pc::stick_move_to(command.stick, command.x / 100.0, command.y / 100.0);
+        return true;
+    case script_action::stick_press:
+        return press_stick_button(command.stick, command.button, signal);
+    case script_action::stick_hold:
+        virtual_pc::stick_button_down(command.stick, command.button);
+        return true;
+    case script_action::stick_release:
+        virtual_pc::stick_button_up(command.stick, command.button);
+        return true;
     case script_action::wait:
         return signal.sleep_for(command.number * 1ms);
     case script_action::wait_text:

@@ -24,10 +24,16 @@ screen_rect centred(int width, int height, int window_width, int window_height) 
 
 } // namespace
 
+screen_rect picture_box(int image_width, int image_height) {
+    if (image_width <= 0 || image_height <= 0) return {};
+    const int width = four_by_three_width(image_width, image_height);
+    return {0, 0, width, width * 3 / 4};
+}
+
 screen_rect place_picture(int image_width, int image_height, int window_width, int window_height) {
     if (image_width <= 0 || image_height <= 0 || window_width <= 0 || window_height <= 0) return {};
-    const int width = four_by_three_width(image_width, image_height);
-    const int height = width * 3 / 4;
+    const screen_rect box = picture_box(image_width, image_height);
+    const int width = box.width, height = box.height;
     const int scale = std::min(window_width / width, window_height / height);
     if (scale >= 1) return centred(width * scale, height * scale, window_width, window_height);
     const int fitted_width = std::min(window_width, window_height * 4 / 3);

@@ -15,6 +15,9 @@ struct screen_rect {
     friend bool operator==(const screen_rect &, const screen_rect &) = default;
 };
 
+// The picture's 4:3 box at a factor of 1: the smallest window that shows it unshrunk.
+screen_rect picture_box(int image_width, int image_height);
+
 // A window smaller than the picture's 4:3 size gets the largest 4:3 box that fits.
 screen_rect place_picture(int image_width, int image_height, int window_width, int window_height);
 

@@ -3,8 +3,12 @@
 // program. The host's own pointer is hidden over the window: the program shows the driver's
 // cursor (or draws its own) where it wants one.
 //
+// Game controllers and joysticks drive the game port's sticks; with ZBK_STICK_KEYS=keypad the
+// numeric keypad is stick A while none is plugged in (its keys then no longer reach the PC).
+//
 // Ctrl+F12 ends the program too, whatever it does with the keyboard: a program that hooks the
 // keyboard interrupt may swallow every key, Esc included, and this combination never reaches it.
+#include "host_sticks.h"
 #include "machine.h"
 #include "screen_layout.h"
 #include "sdl_key_table.h"
@@ -16,7 +20,9 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace frontend {
 namespace {
@@ -91,7 +97,22 @@ class screen_window {
                                      width, height);
         texture_width_ = width;
         texture_height_ = height;
+        grow_to_hold(width, height);
         return texture_ != nullptr;
+    }
+
+    // A mode too large for the window at a factor of 1 (1024x768 in the first 960x720) makes
+    // the window large enough for it, as far as the display allows, so that it is not shrunk.
+    void grow_to_hold(int width, int height) {
+        const screen_rect box = picture_box(width, height);
+        int window_width = 0, window_height = 0;
+        SDL_GetWindowSize(window_, &window_width, &window_height);
+        if (box.width <= window_width && box.height <= window_height) return;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) != 0) return;
+        if (box.width > usable.w || box.height > usable.h) return;
+        SDL_SetWindowSize(window_, std::max(box.width, window_width),
+                          std::max(box.height, window_height));
     }
 
     SDL_Window *window_ = nullptr;
@@ -186,6 +207,7 @@ class mouse_forwarder {
 struct host_input {
     keyboard_forwarder keyboard;
     mouse_forwarder mouse;
+    host_sticks sticks;
 };
 
 void handle_event(const SDL_Event &event, host_input &input) {
@@ -194,7 +216,11 @@ void handle_event(const SDL_Event &event, host_input &input) {
         virtual_pc::end_program(0);
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        input.keyboard.key_event(event.key);
+        if (!input.sticks.key_event(event.key)) input.keyboard.key_event(event.key);
+        break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+        input.sticks.device_event(event.jdevice);
         break;
     case SDL_MOUSEMOTION:
         input.mouse.moved(event.motion.x, event.motion.y);
@@ -207,6 +233,7 @@ void handle_event(const SDL_Event &event, host_input &input) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             input.keyboard.release_all();
             mouse_forwarder::release_all();
+            input.sticks.release_keys();
         }
         break;
     }
@@ -222,17 +249,18 @@ void handle_events_until(Uint64 frame_due, host_input &input) {
     while (SDL_PollEvent(&event)) handle_event(event, input);
 }
 
-void run_window(const stop_signal &signal) {
+void run_window(const stop_signal &signal, bool keypad_stick) {
     open_video();
     {
         screen_window window;
         speaker_sound speaker;
-        host_input input{keyboard_forwarder{}, mouse_forwarder{window}};
+        host_input input{keyboard_forwarder{}, mouse_forwarder{window}, host_sticks{keypad_stick}};
         SDL_StopTextInput();
         SDL_ShowCursor(SDL_DISABLE);
         Uint64 frame_due = SDL_GetTicks64();
         while (!signal.raised()) {
             handle_events_until(frame_due, input);
+            input.sticks.update();
             window.show(virtual_pc::scan_out());
             // A late frame starts the count anew instead of hurrying to catch up.
             frame_due = std::max(frame_due + frame_period_ms, SDL_GetTicks64());
@@ -241,9 +269,19 @@ void run_window(const stop_signal &signal) {
     SDL_Quit();
 }
 
+// ZBK_STICK_KEYS: unset, or "keypad" for the keypad stick.
+bool keypad_stick_wanted() {
+    const char *keys = std::getenv("ZBK_STICK_KEYS");
+    if (!keys || !*keys) return false;
+    if (std::string(keys) == "keypad") return true;
+    std::fprintf(stderr, "virtual PC: ZBK_STICK_KEYS is \"%s\"; it may be keypad\n", keys);
+    virtual_pc::end_program(2);
+}
+
 // SDL's video calls all stay on the front end's thread.
 front_end_body prepare_window() {
-    return run_window;
+    return
+        [keypad = keypad_stick_wanted()](const stop_signal &signal) { run_window(signal, keypad); };
 }
 
 [[maybe_unused]] const bool registered = register_threaded_front_end<prepare_window>("sdl");

@@ -155,6 +155,9 @@ __attribute__((no_sanitize("thread"))) void draw_cursor() {
 __attribute__((no_sanitize("thread"))) void erase_cursor() {
     if (!cursor.drawn) return;
     cursor.drawn = false;
+    // After a mode set the pixels it covered are gone, and the window may show another mode's
+    // memory: nothing to put back.
+    if (!cursor_mode_set()) return;
     volatile uint8_t *screen = linear(cursor_mode_memory);
     const cursor_area area = visible_part(cursor.left, cursor.top);
     for (int row = area.first_row; row <= area.last_row; ++row) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "bus.h"
+#include "cpu.h"
 #include "devices/vga.h"
 #include "fonts/font_data.h"
 #include "machine.h"
@@ -114,7 +115,10 @@ void clear_video_memory(const video_mode_layout &layout) {
     if (layout.kind == picture_kind::text) {
         clear_text_screen(normal_attribute);
     } else {
-        std::memset(linear(layout.memory_address), 0, layout.width * layout.height);
+        {
+            std::lock_guard lock(device_lock());
+            vga().clear_video_memory();
+        }
         set_bios_cursor({});
     }
 }
@@ -161,6 +165,9 @@ void video_bios_service(cpu_registers &regs) {
     case 0x1A:
         if (low_byte(regs.eax) == 0x00) report_display_combination(regs);
         break;
+    case 0x4F:
+        vesa_bios_service(regs);
+        break;
     default:
         break;
     }
@@ -172,15 +179,18 @@ void set_display_combination(uint8_t code) {
     display_combination_code.store(code, std::memory_order_relaxed);
 }
 
-bool set_video_mode(int number) {
+bool set_video_mode(int number, bool clear_memory) {
     const video_mode_layout *layout = find_video_mode(number);
     if (layout == nullptr) return false;
+    // An interrupt handler that draws (the mouse driver's cursor) sees the old mode or the new
+    // one, never the window and the mode out of step.
+    const interrupts_held_off held_off;
     {
         std::lock_guard lock(device_lock());
         vga().select_mode(*layout);
         vga().load_palette(default_palette());
     }
-    clear_video_memory(*layout);
+    if (clear_memory) clear_video_memory(*layout);
     return true;
 }
 
@@ -228,7 +238,12 @@ void clear_text_screen(uint8_t attribute) {
 }
 
 void install_video_bios() {
+    {
+        std::lock_guard lock(device_lock());
+        vga().attach_window(linear(window_address));
+    }
     std::memcpy(linear(rom_font_address), rom_font_8x8, sizeof rom_font_8x8);
+    install_vesa_bios();
     provide_service(0x10, video_bios_service);
     set_video_mode(0x03);
 }

@@ -1,28 +1,69 @@
 #include "devices/vga.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "bus.h"
 #include "clock.h"
 
 namespace virtual_pc {
 namespace {
 
+constexpr video_mode_layout text_mode(int number) {
+    return {.number = number,
+            .kind = picture_kind::text,
+            .width = 720,
+            .height = 400,
+            .columns = 80,
+            .rows = 25,
+            .memory_address = 0xB8000};
+}
+
+// A VESA mode: 60 Hz, 8x16 character cells.
+constexpr video_mode_layout vesa_mode(int number, int width, int height, int bits_per_pixel) {
+    return {.number = number,
+            .kind = bits_per_pixel == 8 ? picture_kind::indexed : picture_kind::direct,
+            .width = width,
+            .height = height,
+            .columns = width / 8,
+            .rows = height / 16,
+            .memory_address = window_address,
+            .refresh_hz = 60,
+            .bits_per_pixel = bits_per_pixel,
+            .vesa = true};
+}
+
 constexpr video_mode_layout video_modes[] = {
-    {.number = 0x03,
-     .kind = picture_kind::text,
-     .width = 720,
-     .height = 400,
-     .columns = 80,
-     .rows = 25,
-     .memory_address = 0xB8000,
-     .refresh_hz = 70},
+    text_mode(0x03),
     {.number = 0x13,
      .kind = picture_kind::indexed,
      .width = 320,
      .height = 200,
      .columns = 40,
      .rows = 25,
-     .memory_address = 0xA0000,
-     .refresh_hz = 70},
+     .memory_address = window_address,
+     .refresh_hz = 70,
+     .bits_per_pixel = 8},
+    vesa_mode(0x100, 640, 400, 8),
+    vesa_mode(0x101, 640, 480, 8),
+    vesa_mode(0x103, 800, 600, 8),
+    vesa_mode(0x105, 1024, 768, 8),
+    vesa_mode(0x10D, 320, 200, 15),
+    vesa_mode(0x10E, 320, 200, 16),
+    vesa_mode(0x10F, 320, 200, 24),
+    vesa_mode(0x110, 640, 480, 15),
+    vesa_mode(0x111, 640, 480, 16),
+    vesa_mode(0x112, 640, 480, 24),
+    vesa_mode(0x113, 800, 600, 15),
+    vesa_mode(0x114, 800, 600, 16),
+    vesa_mode(0x115, 800, 600, 24),
+    vesa_mode(0x116, 1024, 768, 15),
+    vesa_mode(0x117, 1024, 768, 16),
+    vesa_mode(0x118, 1024, 768, 32),
 };
 
 // The vertical retrace takes the first twentieth of each frame: about 0.7 ms at 70 Hz, long
@@ -54,6 +95,29 @@ dac_colour ega_colour(int index) {
     return colour;
 }
 
+direct_colour_layout direct_colour_fields(int bits_per_pixel) {
+    switch (bits_per_pixel) {
+    case 15:
+        return {{5, 10}, {5, 5}, {5, 0}, {1, 15}};
+    case 16:
+        return {{5, 11}, {6, 5}, {5, 0}, {0, 0}};
+    case 24:
+        return {{8, 16}, {8, 8}, {8, 0}, {0, 0}};
+    case 32:
+        return {{8, 16}, {8, 8}, {8, 0}, {8, 24}};
+    default:
+        return {};
+    }
+}
+
+const video_mode_layout *video_modes_begin() {
+    return std::begin(video_modes);
+}
+
+const video_mode_layout *video_modes_end() {
+    return std::end(video_modes);
+}
+
 const video_mode_layout *find_video_mode(int number) {
     for (const auto &layout : video_modes) {
         if (layout.number == number) return &layout;
@@ -61,10 +125,68 @@ const video_mode_layout *find_video_mode(int number) {
     return nullptr;
 }
 
-vga_card::vga_card() : layout_(find_video_mode(0x03)) {}
+namespace {
+
+[[noreturn]] void cannot_make_video_memory(const char *what) {
+    std::perror(what);
+    std::abort();
+}
+
+} // namespace
+
+vga_card::vga_card() : layout_(find_video_mode(0x03)) {
+    memory_file_ = memfd_create("zbk-video-memory", MFD_CLOEXEC);
+    if (memory_file_ < 0 || ftruncate(memory_file_, video_memory_size) != 0)
+        cannot_make_video_memory("virtual PC: cannot make the video memory");
+    void *memory =
+        mmap(nullptr, video_memory_size, PROT_READ | PROT_WRITE, MAP_SHARED, memory_file_, 0);
+    if (memory == MAP_FAILED) cannot_make_video_memory("virtual PC: cannot map the video memory");
+    memory_ = static_cast<uint8_t *>(memory);
+}
 
 void vga_card::select_mode(const video_mode_layout &layout) {
     layout_ = &layout;
+    select_bank(0);
+    display_start_ = 0;
+    line_bytes_ = static_cast<uint32_t>(layout.width * bytes_per_pixel(layout));
+}
+
+void vga_card::attach_window(uint8_t *window) {
+    window_ = window;
+    bank_ = -1;
+    select_bank(0);
+}
+
+bool vga_card::select_bank(int bank) {
+    if (bank < 0 || bank >= static_cast<int>(video_memory_size / window_size)) return false;
+    if (bank == bank_ || window_ == nullptr) {
+        bank_ = bank;
+        return true;
+    }
+    // MAP_FIXED replaces the old mapping in one step; MAP_POPULATE maps all its pages at once,
+    // which costs less than a page fault on each first touch.
+    void *mapped =
+        mmap(window_, window_size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED | MAP_POPULATE,
+             memory_file_, static_cast<off_t>(bank) * window_size);
+    if (mapped == MAP_FAILED) cannot_make_video_memory("virtual PC: cannot move the video window");
+    bank_ = bank;
+    return true;
+}
+
+bool vga_card::set_line_bytes(uint32_t bytes) {
+    if (bytes == 0 || uint64_t(bytes) * layout_->height > video_memory_size) return false;
+    line_bytes_ = bytes;
+    return true;
+}
+
+bool vga_card::set_display_start(uint32_t offset) {
+    if (offset >= video_memory_size) return false;
+    display_start_ = offset;
+    return true;
+}
+
+void vga_card::clear_video_memory() {
+    std::memset(memory_, 0, video_memory_size);
 }
 
 uint8_t vga_card::read_port(uint16_t port, uint64_t count) {

@@ -1,9 +1,15 @@
-// The VGA card: the mode it displays, the 256-entry colour DAC (ports 3C7h-3C9h) and input status
-// register 1 (3DAh) with the vertical retrace derived from the machine clock.
+// The VGA card: the mode it displays, the 256-entry colour DAC (ports 3C7h-3C9h), input status
+// register 1 (3DAh) with the vertical retrace derived from the machine clock, and its 4 MiB of
+// video memory with the 64 KiB window at A0000h that shows one bank of it.
 //
-// A mode is described by a layout record (what kind of picture, its size, where its memory is
-// and its refresh rate), so more modes (banked ones with their own video memory, display start
-// and line compare) are more layouts plus the registers that move them, not a new card.
+// A mode is described by a layout record (what kind of picture, its size, its pixel size and its
+// refresh rate). Graphics modes scan out video memory from the display start, one logical line
+// (which may be longer than the picture is wide) after another; text modes show B8000h.
+//
+// The window is the card's memory mapped a second time into the machine's memory (a shared
+// memory file), so a bank switch moves the mapping and copies nothing, and a write through the
+// window lands where the card scans out. Moving the mapping is one atomic step: a thread that
+// writes through the window meanwhile sees the old bank or the new one, never a mixture.
 //
 // The card is hardware only: clearing memory and loading the default palette at a mode set are
 // the video BIOS's work. Callers hold device_lock() while they use the card.
@@ -28,8 +34,13 @@ dac_colour ega_colour(int index);
 
 enum class picture_kind {
     text,    // character cells: code byte, attribute byte
-    indexed, // one byte a pixel through the DAC, row pitch = width
+    indexed, // one byte a pixel through the DAC
+    direct,  // 15 (x:5:5:5), 16 (5:6:5), 24 or 32 bits a pixel, blue in the lowest bits
 };
+
+constexpr uint32_t video_memory_size = 4u << 20;
+constexpr uint32_t window_address = 0xA0000;
+constexpr uint32_t window_size = 0x10000;
 
 struct video_mode_layout {
     int number = 0;
@@ -38,9 +49,30 @@ struct video_mode_layout {
     int height = 0;              // scanned-out lines
     int columns = 0;             // text columns the BIOS reports for the mode
     int rows = 0;                // text rows
-    uint32_t memory_address = 0; // linear address of the picture's memory
+    uint32_t memory_address = 0; // linear address of the picture's memory (text modes)
     int refresh_hz = 70;
+    int bits_per_pixel = 0; // graphics modes
+    bool vesa = false;      // set and described through the VESA BIOS
 };
+
+inline int bytes_per_pixel(const video_mode_layout &layout) {
+    return (layout.bits_per_pixel + 7) / 8;
+}
+
+// Where the colours lie in a direct-colour pixel: size and lowest bit of each field ("reserved"
+// is the unused top of a 15- or 32-bit pixel).
+struct colour_field {
+    int size = 0;
+    int position = 0;
+};
+struct direct_colour_layout {
+    colour_field red, green, blue, reserved;
+};
+direct_colour_layout direct_colour_fields(int bits_per_pixel);
+
+// Every mode of the card, in mode-number order.
+const video_mode_layout *video_modes_begin();
+const video_mode_layout *video_modes_end();
 
 // The layout of a mode number, or nullptr when the card has no such mode.
 const video_mode_layout *find_video_mode(int number);
@@ -49,8 +81,26 @@ class vga_card {
   public:
     vga_card();
 
+    // Also puts the window on bank 0, the display start at 0 and the logical line at the
+    // mode's width.
     void select_mode(const video_mode_layout &layout);
     const video_mode_layout &mode() const { return *layout_; }
+
+    // Maps bank 0 at `window`, the host address of A0000h; called once at boot.
+    void attach_window(uint8_t *window);
+    // Moves the window to bank `bank` (units of window_size); false, with the window left where
+    // it was, for a bank outside video memory.
+    bool select_bank(int bank);
+    int bank() const { return bank_; }
+    // The logical line in bytes; false, nothing changed, when the picture would not fit.
+    bool set_line_bytes(uint32_t bytes);
+    uint32_t line_bytes() const { return line_bytes_; }
+    // The first byte scanned out; false, nothing changed, when it lies outside video memory.
+    bool set_display_start(uint32_t offset);
+    uint32_t display_start() const { return display_start_; }
+    // The card's memory as the scan-out reads it (video_memory_size bytes).
+    uint8_t *video_memory() const { return memory_; }
+    void clear_video_memory();
 
     void load_palette(const dac_palette &palette) { dac_ = palette; }
     const dac_palette &palette() const { return dac_; }
@@ -65,6 +115,12 @@ class vga_card {
     uint8_t input_status(uint64_t count);
 
     const video_mode_layout *layout_;
+    int memory_file_ = -1;
+    uint8_t *memory_ = nullptr;
+    uint8_t *window_ = nullptr;
+    int bank_ = 0;
+    uint32_t line_bytes_ = 0;
+    uint32_t display_start_ = 0;
     dac_palette dac_{};
     uint8_t dac_read_index_ = 0;
     uint8_t dac_write_index_ = 0;

@@ -3,22 +3,19 @@
 // walks, rides an elevator and jumps, and the closing report.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
-#include "headless_run.h"
-#include "run_directory.h"
+#include "platform_game_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform_game_test::expected_screen;
+using platform_game_test::timed_run;
 
 const std::string introduction = "ZBK Example #62\n\n"
                                  "8-WAY SCROLLING DEMO\n"
@@ -28,38 +25,11 @@ const std::string introduction = "ZBK Example #62\n\n"
                                  "\n\nWindow Width (2-20):20\n"
                                  "\nWindow Height (2-12):12\n";
 
-struct timed_run {
-    program_run run;
-    double seconds = 0;
-};
-
-// At a fifth of a host core the run is quick, and each scripted step still has frames to spare.
 timed_run run_game(const fs::path &directory, const std::string &script) {
-    const auto start = std::chrono::steady_clock::now();
-    timed_run timed{
-        run_headless(ZBK_BINARY_DIR "/examples/demo62", directory, script, "ZBK_CPU_SPEED=20")};
-    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return timed;
+    return platform_game_test::run_game("demo62", directory, script);
 }
 
-// FNV-1a over a 320x200 screen's pixels; 0 for no such picture.
-uint64_t screen_checksum(const fs::path &file) {
-    const screen_picture picture = read_picture(file);
-    if (picture.width != 320 || picture.height != 200) return 0;
-    uint64_t hash = 14695981039346656037ull;
-    for (uint8_t byte : picture.pixels) hash = (hash ^ byte) * 1099511628211ull;
-    return hash;
-}
-
-// The screens the run saves, each at a point where nothing on it moves any more. To renew a
-// checksum after the tiles, the figures or the level changed on purpose: run the test, look at
-// the picture it names in its failure (the run's directory is kept), and take the checksum the
-// failure prints.
-struct expected_screen {
-    const char *file;
-    uint64_t checksum;
-    const char *what;
-};
+// The screens the run saves, each at a point where nothing on it moves any more.
 const expected_screen screens[] = {
     {"first.png", 0xf35feafd6241ddf8,
      "the first frame: the figure landed at its start in the tower"},
@@ -69,15 +39,9 @@ const expected_screen screens[] = {
      "after jumping over the low wall: the figure on the next car at the tower"},
 };
 
-// The script lines that answer the two prompts.
 std::string answers(const std::string &width, const std::string &height) {
-    return "wait-text \"Window Width (2-20):\"\n"
-           "type " +
-           width +
-           "\\n\n"
-           "wait-text \"Window Height (2-12):\"\n"
-           "type " +
-           height + "\\n\n";
+    return platform_game_test::answers("Window Width (2-20):", "Window Height (2-12):", width,
+                                       height);
 }
 
 // Esc ends the game; the script waits for the report in text mode and ends.
@@ -104,7 +68,12 @@ std::string play_script(const fs::path &directory) {
            "wait 800\n"
            "release ctrl\n"
            "wait 400\n" +
-           png("jump.png") + "release right\n" + quit_with_esc;
+           png("jump.png") +
+           "release right\n"
+           "hold esc\n"
+           "wait-mode 3\n"
+           "wait 300\n"
+           "quit\n";
 }
 
 TEST(demo62_run, walks_rides_an_elevator_jumps_and_reports) {
@@ -114,27 +83,11 @@ TEST(demo62_run, walks_rides_an_elevator_jumps_and_reports) {
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_EQ(run.output.find(introduction), 0u) << run.output;
 
-    for (const expected_screen &screen : screens) {
-        const fs::path file = directory.path() / screen.file;
-        EXPECT_EQ(screen_checksum(file), screen.checksum)
-            << screen.what << ": " << file << " has checksum 0x" << std::hex
-            << screen_checksum(file);
-    }
-
-    // The closing report: elapsed hundredths T, frames F, T / F and the frame rate F / (T / 100).
-    const std::regex report(R"(\nElapsed time \(hundredths of seconds\): (\d+)\n)"
-                            R"(# updates: (\d+)\n[^\n]*[ :]([0-9][0-9.e+-]*)\n)"
-                            R"(Average frame rate: (\d+\.\d\d) frames/sec\n$)");
-    std::smatch numbers;
-    ASSERT_TRUE(std::regex_search(run.output, numbers, report)) << run.output;
-    const double ticks = std::stod(numbers[1]), frames = std::stod(numbers[2]);
-    // The loop ran through the 3.4 s of the script's waits, timed at real speed.
-    EXPECT_GE(ticks, 300);
-    EXPECT_LE(ticks, timed.seconds * 100 + 10);
-    // The scripted moves alone take more than a hundred frames.
-    EXPECT_GE(frames, 100);
-    EXPECT_NEAR(std::stod(numbers[3]), ticks / frames, ticks / frames * 1e-4);
-    EXPECT_NEAR(std::stod(numbers[4]), frames / (ticks * 0.01), 0.01);
+    platform_game_test::expect_screens(directory.path(), std::begin(screens), std::end(screens),
+                                       320, 200);
+    // The loop ran through the 3.4 s of the script's waits; the scripted moves alone take more
+    // than a hundred frames.
+    platform_game_test::expect_report(timed, 300, 100);
 }
 
 // Answers outside the prompts' ranges are held to them: 0 columns become 2, 99 rows 12, so the
@@ -146,7 +99,12 @@ TEST(demo62_run, window_sizes_are_held_to_the_prompts_ranges) {
                                "wait-mode 13\n"
                                "wait 500\n"
                                "png " +
-                               picture.string() + "\n" + quit_with_esc;
+                               picture.string() +
+                               "\n"
+                               "hold esc\n"
+                               "wait-mode 3\n"
+                               "wait 300\n"
+                               "quit\n";
     const program_run run = run_game(directory.path(), script).run;
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     const screen_picture screen = read_picture(picture);

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "frame.h"
 #include "child_process.h"
+#include "frame.h"
 #include "machine.h"
 #include "zbk.h"
 

@@ -66,6 +66,14 @@ std::vector<uint8_t> palette_loaded(const std::string &name) {
     return p;
 }
 
+// A picture reader's block followed by its palette.
+template <block *(*fetch)(const char *, uint8_t *)>
+std::vector<uint8_t> picture_loaded(const std::string &name) {
+    std::vector<uint8_t> p(768);
+    const owned_block b(fetch(name.c_str(), p.data()));
+    return b ? appended(block_bytes(b.get()), p) : std::vector<uint8_t>{};
+}
+
 struct loader_case {
     const char *name; // of the plain file and of the library member
     std::vector<uint8_t> (*load)(const std::string &name);
@@ -83,6 +91,8 @@ const loader_case loaders[] = {
     {"fixture.blk", block_loaded},
     {"little.zfn", font_loaded},
     {"fixture.pal", palette_loaded},
+    {"fixture.pcx", picture_loaded<zfetchpcx>},
+    {"fixture.bmp", picture_loaded<zfetchbmp>},
 };
 
 class library_loader : public testing::TestWithParam<loader_case> {

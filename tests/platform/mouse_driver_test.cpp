@@ -2,6 +2,7 @@
 // and mask, and the cursor it draws into video memory (mode 13h only). On the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -183,6 +184,24 @@ TEST(mouse_driver, no_cursor_is_drawn_outside_mode_13h) {
     virtual_pc::mouse_move_to(100, 50);
     EXPECT_EQ(video_square(50, 50), std::vector<uint8_t>(256, 0x21));
     EXPECT_EQ(driver_position(), (position{100, 50})) << "the pointer is tracked all the same";
+}
+
+} // namespace
+
+namespace {
+
+// A cursor shown in mode 13h is gone with that mode: moving it in a VESA mode puts no mode-13h
+// pixels into the bank the window shows.
+TEST(mouse_driver, a_cursor_from_mode_13h_leaves_a_vesa_mode_untouched) {
+    virtual_pc::use_virtual_clock();
+    set_video_mode(0x13);
+    mouse_call(0);
+    std::memset(linear(0xA0000), 7, 64000);
+    mouse_call(1);
+    ASSERT_EQ(call_video_bios(0x4F02, 0x0101).eax & 0xFFFF, 0x004Fu);
+    virtual_pc::mouse_move_to(100, 50);
+    const uint8_t *window = linear(0xA0000);
+    EXPECT_EQ(std::count(window, window + 0x10000, 0), 0x10000);
 }
 
 } // namespace

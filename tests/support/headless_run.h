@@ -26,16 +26,18 @@ inline std::string file_text(const std::filesystem::path &path) {
 }
 
 // Runs `program` in `directory` with `script` as its input script, after `settings` (variables
-// to set or, with env, unset). The script and the error log are written into the directory.
+// to set or, with env, unset). `arguments` is the program's command line, quoted for the shell.
+// The script and the error log are written into the directory.
 inline program_run run_with_script(const std::filesystem::path &program,
                                    const std::filesystem::path &directory,
-                                   const std::string &script, const std::string &settings) {
+                                   const std::string &script, const std::string &settings,
+                                   const std::string &arguments = "") {
     const std::filesystem::path script_file = directory / "input.script";
     const std::filesystem::path errors_file = directory / "errors.txt";
     std::ofstream(script_file) << script;
     const std::string command = "cd '" + directory.string() + "' && " + settings + " ZBK_SCRIPT='" +
-                                script_file.string() + "' '" + program.string() + "' 2>'" +
-                                errors_file.string() + "'";
+                                script_file.string() + "' '" + program.string() + "' " + arguments +
+                                " 2>'" + errors_file.string() + "'";
     program_run run;
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -51,12 +53,15 @@ inline program_run run_with_script(const std::filesystem::path &program,
 
 // Runs `program` headless in `directory` with `script` as its input script. `environment` adds
 // settings ("ZBK_MOUSE=none ..."). The program runs at full CPU speed unless `environment` sets
-// one, so that what a script waits for does not depend on how fast the host is.
+// one, so that what a script waits for does not depend on how fast the host is. `arguments` is
+// the program's command line, quoted for the shell.
 inline program_run run_headless(const std::filesystem::path &program,
                                 const std::filesystem::path &directory, const std::string &script,
-                                const std::string &environment = "") {
+                                const std::string &environment = "",
+                                const std::string &arguments = "") {
     return run_with_script(program, directory, script,
-                           "ZBK_CPU_SPEED=max " + environment + " ZBK_FRONTEND=headless");
+                           "ZBK_CPU_SPEED=max " + environment + " ZBK_FRONTEND=headless",
+                           arguments);
 }
 
 // A saved screen: 8-bit RGB, row by row; empty when the file could not be read.
