@@ -17,11 +17,6 @@ uint8_t blue(int shade) {
     return master_shade(hue::blue, shade);
 }
 
-void fill(block *image, int x1, int y1, int x2, int y2, uint8_t colour) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) pixel(image, x, y) = colour;
-}
-
 // Pixels whose centre lies within `radius` of the image's centre.
 template <typename paint> void disc(block *image, double radius, paint colour_at) {
     for (int y = 0; y < size; ++y) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "frame.h"
-#include "maze.h"
+#include "maze_game.h"
 #include "zbk.h"
 
 namespace {

@@ -1,4 +1,6 @@
-#include "maze.h"
+#include "maze_game.h"
+
+#include "frame.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,13 +37,6 @@ constexpr int16_t player_start_x = 192, player_start_y = 176;
 constexpr int16_t ghost_start_x = 176, ghost_start_y = 112;
 constexpr int16_t ghost_return_x = 192, ghost_return_y = 144;
 constexpr unsigned pellet_tone = 500, power_pellet_tone = 800;
-
-void require_data_file(bool read, const char *name) {
-    if (read) return;
-    zswitchvideomode(savedmode);
-    printf("Cannot read %s.\n", name);
-    exit(1);
-}
 
 // The type of the tile under world pixel (x, y); off the map counts as wall.
 int16_t type_at(int slot, int x, int y) {
@@ -184,15 +179,15 @@ void enter_maze_graphics() {
     zchoosetextmode(2);
     zchoosepaper(254);
     require_data_file(zfetchsprites(mazepalette, "glotile.spr", tileimages, 1, 100) == 0,
-                      "glotile.spr");
+                      "glotile.spr", savedmode);
     require_data_file(zfetchsprites(mazepalette, "glospr.spr", spriteimages, 1, 100) == 0,
-                      "glospr.spr");
+                      "glospr.spr", savedmode);
     zpushpalette(0, 255, mazepalette);
 }
 
 void fetch_maze() {
     mazegrid = zfetchmap(0, "glompa.zmp", tiletypes, actors, actor_records);
-    require_data_file(mazegrid != nullptr, "glompa.zmp");
+    require_data_file(mazegrid != nullptr, "glompa.zmp", savedmode);
 }
 
 void leave_maze_graphics(int windows) {
