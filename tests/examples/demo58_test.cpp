@@ -49,6 +49,7 @@ class demo58_run : public ::testing::Test {
         return text_at(screen, figures_, 260, 80, 3, " 0123456789");
     }
 
+    unpaced_test_machine machine_;
     run_directory directory_{"demo58"};
     sprite_file_images figures_{directory_.path() / "glospr.spr", 100};
 };
@@ -95,6 +96,34 @@ TEST_F(demo58_run, the_ghosts_keep_wandering_and_esc_ends_the_game) {
     const ghosts_seen seen = ghosts_in_pictures(directory_, figures_, "ghosts", pictures);
     EXPECT_GE(seen.pictures, pictures / 3);
     EXPECT_GE(seen.places, size_t(pictures / 3));
+}
+
+// Left, down, left and down, each move ending against a wall, take the player to the power
+// pellet in the lower-left corner: the ghosts turn frightened, and look as before once the 150
+// steps (3.75 seconds) have passed.
+TEST_F(demo58_run, a_power_pellet_frightens_the_ghosts_for_a_while) {
+    const std::string script =
+        start_maze_game +
+        "hold left\nwait 1000\nrelease left\nhold down\nwait 1000\nrelease down\n"
+        "hold left\nwait 1500\nrelease left\nhold down\nwait 1000\n" +
+        directory_.save("frightened") + "wait 5000\n" + directory_.save("after") +
+        "release down\n" + end_maze_game;
+    const program_run run = play(script);
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const auto shown = [&](const screen_picture &screen, int first, int last) {
+        size_t places = 0;
+        for (int image = first; image <= last; ++image)
+            places += places_showing(screen, figures_, image).size();
+        return places;
+    };
+    // Fifteen pellets on the way, the power pellet last.
+    const screen_picture frightened = picture("frightened"), after = picture("after");
+    EXPECT_EQ(score(frightened), "140");
+    EXPECT_EQ(pellets_left(frightened), "183");
+    EXPECT_GE(shown(frightened, 25, 25), 1u);
+    EXPECT_EQ(shown(frightened, 21, 24), 0u);
+    EXPECT_GE(shown(after, 21, 24), 1u);
+    EXPECT_EQ(shown(after, 25, 25), 0u);
 }
 
 // In a maze with a single pellet, eating it shows no pellet left and brings the maze back with

@@ -51,6 +51,7 @@ class demo59_run : public ::testing::Test {
         return cells.substr(0, cells.find('?'));
     }
 
+    unpaced_test_machine machine_;
     run_directory directory_{"demo59"};
     sprite_file_images figures_{directory_.path() / "glospr.spr", 100};
 };

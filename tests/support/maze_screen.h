@@ -10,12 +10,22 @@
 #include <filesystem>
 
 #include "headless_run.h"
+#include "machine.h"
 #include "run_directory.h"
 #include "sprite_screen.h"
+#include "text_model.h"
 #include "zbk.h"
 
+// The test process's own virtual PC, which reads the sprite files and gives the ROM font, runs
+// on the virtual clock, so that it is not paced as a program would be. The first member of a
+// test's fixture, so that it comes before the machine's first use.
+struct unpaced_test_machine {
+    unpaced_test_machine() { virtual_pc::use_virtual_clock(); }
+};
+
 // Reads `cells` characters of the ROM font drawn at (x, y) in ink on paper (both palette
-// entries of `images`); a cell that shows no character of `alphabet` reads as '?'.
+// entries of `images`); a cell that shows no character of `alphabet` reads as '?'. The glyphs
+// come from the test process's own virtual PC.
 inline std::string text_at(const screen_picture &screen, const sprite_file_images &images, int x,
                            int y, int cells,
                            const std::string &alphabet = " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") {
@@ -24,12 +34,11 @@ inline std::string text_at(const screen_picture &screen, const sprite_file_image
     for (int cell = 0; cell < cells; ++cell) {
         char read = '?';
         for (char c : alphabet) {
-            // The BIOS keeps the 8x8 glyphs of codes 0-127 at F000:FA6E.
-            const uint8_t *glyph = linear(0xFFA6E + uint32_t(c) * 8);
+            const glyph_rows glyph = rom_glyph(c);
             bool same = true;
             for (int row = 0; row < 8 && same; ++row) {
                 for (int column = 0; column < 8 && same; ++column) {
-                    const bool lit = glyph[row] & (0x80 >> column);
+                    const bool lit = glyph[size_t(row)][size_t(column)] == '#';
                     same = same_colour(screen.at(x + 8 * cell + column, y + row),
                                        images.colour(lit ? ink : paper));
                 }
