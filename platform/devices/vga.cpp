@@ -260,6 +260,7 @@ void vga_card::write_dac_data(uint8_t value) {
 }
 
 uint8_t vga_card::input_status(uint64_t count) {
+    status_reads_.fetch_add(1, std::memory_order_relaxed);
     attribute_expects_index_ = true;
     // Positions within a frame are kept in 1/refresh_hz counts so that frames of a
     // non-integral number of counts do not drift.

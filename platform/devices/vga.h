@@ -96,6 +96,8 @@ class vga_card {
     // it was, for a bank outside video memory.
     bool select_bank(int bank);
     int bank() const { return bank_.load(std::memory_order_relaxed); }
+    // Reads of the input status register so far: a program that polls the retrace paces itself.
+    uint64_t status_reads() const { return status_reads_.load(std::memory_order_relaxed); }
     // Called after every move of the window (the new mapping is writable).
     void on_window_moved(void (*hook)()) { window_moved_ = hook; }
     // The logical line in bytes; false, nothing changed, when the picture would not fit.
@@ -131,6 +133,7 @@ class vga_card {
     uint8_t *window_ = nullptr;
     std::atomic<int> bank_{0};
     std::atomic<int> refresh_hz_{70};
+    std::atomic<uint64_t> status_reads_{0};
     void (*window_moved_)() = nullptr;
     uint32_t line_bytes_ = 0;
     uint32_t display_start_ = 0;
