@@ -1,5 +1,6 @@
 #include "script_runner.h"
 
+#include "key_hold.h"
 #include "keyboard_typing.h"
 #include "machine.h"
 #include "png_writer.h"
@@ -50,8 +51,21 @@ void save_text_screen(const script_command &command) {
     if (!file) fail(command, "cannot write " + command.text);
 }
 
-// Runs one command; false when the signal stopped it.
-bool run_command(const script_command &command, const stop_signal &signal) {
+// Lets a held key go up, after its minimum hold when it went down just before.
+bool release_key(key_hold &keys, key_code key, const stop_signal &signal) {
+    keys.release(key, key_hold::clock::now());
+    const auto due = keys.next_release();
+    if (!due) return true;
+    if (!signal.sleep_for(
+            std::chrono::ceil<std::chrono::milliseconds>(*due - key_hold::clock::now())))
+        return false;
+    keys.release_due(*due);
+    return true;
+}
+
+// Runs one command; false when the signal stopped it. `keys` holds the keys that hold KEY put
+// down.
+bool run_command(const script_command &command, key_hold &keys, const stop_signal &signal) {
     const key_code key = command.key;
     switch (command.action) {
     case script_action::type:
@@ -59,11 +73,10 @@ bool run_command(const script_command &command, const stop_signal &signal) {
     case script_action::press:
         return press_key(key, signal);
     case script_action::hold:
-        virtual_pc::key_down(key.scan_code, key.extended);
+        keys.press(key, key_hold::clock::now());
         return true;
     case script_action::release:
-        virtual_pc::key_up(key.scan_code, key.extended);
-        return true;
+        return release_key(keys, key, signal);
     case script_action::mouse_move:
         virtual_pc::mouse_move_to(2 * command.x, command.y);
         return true;
@@ -110,8 +123,9 @@ bool run_command(const script_command &command, const stop_signal &signal) {
 } // namespace
 
 void run_input_script(const std::vector<script_command> &commands, const stop_signal &signal) {
+    key_hold keys{send_to_pc};
     for (const script_command &command : commands)
-        if (!run_command(command, signal)) return;
+        if (!run_command(command, keys, signal)) return;
 }
 
 } // namespace frontend
