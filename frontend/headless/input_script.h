@@ -81,7 +81,11 @@ struct parsed_script {
 
 parsed_script parse_input_script(std::string_view script);
 
-// "script line N: what is wrong"
+// "script line N: what is wrong", printable (see below).
 std::string describe(const script_error &error);
+
+// The text as one short line for a message: bytes other than printable ASCII as \xHH (a binary
+// file's bytes, a NUL), and the rest left off after 160 characters.
+std::string printable(std::string_view text);
 
 } // namespace frontend

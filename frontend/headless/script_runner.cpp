@@ -122,10 +122,20 @@ bool run_command(const script_command &command, key_hold &keys, const stop_signa
 
 } // namespace
 
-void run_input_script(const std::vector<script_command> &commands, const stop_signal &signal) {
+bool run_input_script(const std::vector<script_command> &commands, const stop_signal &signal) {
     key_hold keys{send_to_pc};
     for (const script_command &command : commands)
-        if (!run_command(command, keys, signal)) return;
+        if (!run_command(command, keys, signal)) return false;
+    return true;
+}
+
+void end_program_after_script(const stop_signal &signal) {
+    if (!signal.sleep_for(default_wait_timeout_ms * 1ms)) return;
+    std::fprintf(stderr,
+                 "the script ended without quit and the program did not end within %d ms: "
+                 "ending it\n",
+                 default_wait_timeout_ms);
+    virtual_pc::end_program(script_failed_exit_code);
 }
 
 } // namespace frontend
