@@ -12,8 +12,9 @@
 
 namespace frontend {
 
-// Longer than a frame of a slow game (a few tens of frames a second).
-constexpr std::chrono::milliseconds minimum_key_hold{40};
+// Longer than a frame of a slow game (a few tens of frames a second, and slower while the host
+// is busy).
+constexpr std::chrono::milliseconds minimum_key_hold{80};
 
 // Sends a key down or up to the PC's keyboard.
 void send_to_pc(key_code key, bool down);
