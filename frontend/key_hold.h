@@ -12,8 +12,8 @@
 
 namespace frontend {
 
-// Longer than a frame of a slow game (a few tens of frames a second, and slower while the host
-// is busy).
+// Longer than a frame of a slow game (a few tens of frames a second with a small ZBK_CPU_SPEED
+// share, or while the host is busy).
 constexpr std::chrono::milliseconds minimum_key_hold{80};
 
 // Sends a key down or up to the PC's keyboard.
