@@ -1,0 +1,26 @@
+// What the VESA example programs share: the adapter report, the text-mode menu of video modes
+// with its highlight, the 256-colour mode list and labels, and the chosen mode's window report.
+#pragma once
+
+#include <cstdint>
+
+// "SVGA detected.\n", or the missing-driver message and exit code 1.
+void require_vesa_bios();
+// The VBE version, the OEM string and, from VBE 2.0 on, the OEM revision and names; an older
+// BIOS prints `older_bios_gap` in their place.
+void print_adapter_identity(const char *older_bios_gap);
+// "\nMode %x selected.\n\n" and the resolution, banks and window lines of zmodeinfo.
+void print_mode_window_report(int mode);
+
+// The menu of `count` modes, modes[1] to modes[count], each shown by label_of(mode) on its own
+// row from `first_row` on: any key but Enter moves the highlight (colour 12) down and round;
+// Enter picks the highlighted mode, which is returned with the text position on the row after
+// the last label.
+int run_mode_menu(const int32_t *modes, int count, int first_row, const char *(*label_of)(int));
+
+// The 256-colour VESA modes the adapter offers, in entries 1 to modecount.
+extern int32_t modelist[8];
+extern int32_t modecount;
+int modetextindex(int mode); // the row of the label table: 0 for 11Ch and any unknown mode
+void buildmodelist();
+int choosemode(); // the menu from text row 13
