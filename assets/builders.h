@@ -23,6 +23,9 @@ void write_platform_game_files(const std::filesystem::path &data_dir);
 // title picture.
 void write_svga_pictures(const std::filesystem::path &data_dir);
 
+// svgacurs.spr, the mouse cursor of the VESA mode menu demo.
+void write_svga_cursor(const std::filesystem::path &data_dir);
+
 // ship.pcx, the far picture of the parallax demo over a picture.
 void write_ship_picture(const std::filesystem::path &data_dir);
 

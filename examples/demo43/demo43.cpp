@@ -2,8 +2,6 @@
 // of the direct-colour modes the adapter lists and the chosen mode's information are printed in
 // text mode; the mode is set through the SVGA driver and the program's own banked pixel code
 // fills the screen column by column with consecutive colour values until a key is pressed.
-#include <cstdlib>
-
 #include "frame.h"
 #include "vesa_menu.h"
 #include "zbk.h"
@@ -76,11 +74,6 @@ void fillcolorramp() {
     getch();
 }
 
-[[noreturn]] void end_with_message(const char *message) {
-    printf("%s", message);
-    std::exit(1);
-}
-
 } // namespace
 
 int main() {
@@ -96,20 +89,15 @@ int main() {
     print_adapter_identity("\n\n");
     printf("Card contains %dk of video RAM.\n", zcontrollerinfo.TotalMemory * 64);
     buildhicolormodelist();
-    if (hicolorcount == 0) end_with_message("Hicolor SVGA modes not supported. Program aborted.\n");
+    if (hicolorcount == 0) end_with_exit_1("Hicolor SVGA modes not supported. Program aborted.\n");
     const int mode = choosehicolormode();
 
-    if (zgetvesamodeinfo(mode) == 0) {
-        printf("Mode detection failed.\n");
-    } else {
-        print_mode_window_report(mode);
+    if (report_mode_information(mode)) {
         printf("Bits per pixel: %d\n", zmodeinfo.BitsPerPixel);
         printf("Bytes per scanline: %d\n", zmodeinfo.BytesPerScanLine);
     }
-    printf("\n\nPRESS ANY KEY TO ENTER GRAPHICS MODE\n");
-    getch();
-    zstartvga();
-    if (zsetvesamode(mode) == 0) end_with_message("Unable to initialize graphics mode.\n");
+    wait_to_enter_graphics();
+    if (zsetvesamode(mode) == 0) end_with_exit_1("Unable to initialize graphics mode.\n");
 
     pixelbytes = int16_t((zmodeinfo.BitsPerPixel + 1) / 8);
     fillcolorramp();

@@ -37,8 +37,7 @@ void require_vesa_bios() {
         printf("SVGA detected.\n");
         return;
     }
-    printf("SVGA support not found. Please check for VESA driver presence.\n");
-    std::exit(1);
+    end_with_exit_1("SVGA support not found. Please check for VESA driver presence.\n");
 }
 
 void print_adapter_identity(const char *older_bios_gap) {
@@ -55,7 +54,11 @@ void print_adapter_identity(const char *older_bios_gap) {
     }
 }
 
-void print_mode_window_report(int mode) {
+bool report_mode_information(int mode) {
+    if (zgetvesamodeinfo(mode) == 0) {
+        printf("Mode detection failed.\n");
+        return false;
+    }
     const zmodeinfoblock &info = zmodeinfo;
     printf("\nMode %x selected.\n\n", mode);
     printf("X resolution : %5d\nY resolution : %5d\n", info.XResolution, info.YResolution);
@@ -64,6 +67,18 @@ void print_mode_window_report(int mode) {
     printf("Window size in Kb  : %d\n", info.WinSize);
     printf("Window A Segment   : %x\n", info.WinASegment);
     printf("Window B Segment   : %x\n", info.WinBSegment);
+    return true;
+}
+
+void wait_to_enter_graphics() {
+    printf("\n\nPRESS ANY KEY TO ENTER GRAPHICS MODE\n");
+    getch();
+    zstartvga();
+}
+
+void end_with_exit_1(const char *message) {
+    printf("%s", message);
+    std::exit(1);
 }
 
 int run_mode_menu(const int32_t *modes, int count, int first_row, const char *(*label_of)(int)) {
@@ -100,4 +115,15 @@ void buildmodelist() {
 
 int choosemode() {
     return run_mode_menu(modelist, modecount, 13, label_of_256_colour_mode);
+}
+
+int report_adapter_and_choose_mode() {
+    require_vesa_bios();
+    print_adapter_identity("\n\n\n\n");
+    printf("Memory on card: %dk\n", zcontrollerinfo.TotalMemory * 64);
+    buildmodelist();
+    if (modecount == 0) end_with_exit_1("256 color SVGA modes not supported. Program aborted.\n");
+    const int mode = choosemode();
+    report_mode_information(mode);
+    return mode;
 }

@@ -106,13 +106,8 @@ TEST(demo43_run, fills_the_direct_colour_mode_with_consecutive_values) {
 
 // Without a VESA BIOS the program says so after its introduction and ends with code 1.
 TEST(demo43_run, a_pc_without_a_vesa_bios_is_told_so) {
-    const run_directory directory("demo43");
-    const program_run run = run_headless(
-        ZBK_BINARY_DIR "/examples/demo43", directory.path(),
-        "wait-text \"Press any key to continue.\"\ntype x\nwait 1000\nquit 5\n", "ZBK_VESA=none");
-    EXPECT_EQ(run.exit_code, 1) << run.errors;
-    EXPECT_EQ(run.output,
-              introduction + "SVGA support not found. Please check for VESA driver presence.\n");
+    vesa_menu_test::expect_missing_vesa_bios_message(
+        "demo43", "wait-text \"Press any key to continue.\"\ntype x\n", introduction);
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 // virtual card, the script lines that work the menu, and the menu's rows on the text screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "headless_run.h"
+#include "run_directory.h"
 
 namespace vesa_menu_test {
 
@@ -37,6 +40,19 @@ inline std::vector<std::string> screen_rows(const std::string &screen_file, int 
         if (row >= first) rows.push_back(line);
     }
     return rows;
+}
+
+// Without a VESA BIOS the program, started with `start` (its key waits), prints `before` and
+// the missing-driver message and ends with code 1.
+inline void expect_missing_vesa_bios_message(const std::string &program, const std::string &start,
+                                             const std::string &before) {
+    const run_directory directory(program);
+    const program_run run =
+        run_headless(std::string(ZBK_BINARY_DIR "/examples/") + program, directory.path(),
+                     start + "wait 1000\nquit 5\n", "ZBK_VESA=none");
+    EXPECT_EQ(run.exit_code, 1) << run.errors;
+    EXPECT_EQ(run.output,
+              before + "SVGA support not found. Please check for VESA driver presence.\n");
 }
 
 } // namespace vesa_menu_test
