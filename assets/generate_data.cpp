@@ -21,6 +21,7 @@ int main(int argc, char **argv) {
         write_platform_game_files(data_dir);
         write_svga_pictures(data_dir);
         write_svga_cursor(data_dir);
+        write_slide_show_files(data_dir);
         write_ship_picture(data_dir);
         write_loader_fixtures(fixture_dir);
         write_animation_files(data_dir, fixture_dir);

@@ -20,16 +20,18 @@ uint8_t read_crtc(uint8_t index) {
     return port_in(0x3D5);
 }
 
-void write_crtc(uint8_t index, uint8_t value) {
-    port_out(0x3D4, index);
-    port_out(0x3D5, value);
-}
-
-// The line compare as a program sets it, keeping the other bits of 07h and 09h.
+// The line compare as a program sets it: each register keeps its other bits.
 void set_line_compare(int line) {
-    write_crtc(0x18, uint8_t(line & 0xFF));
-    write_crtc(0x07, uint8_t((read_crtc(0x07) & ~0x10) | (line >> 4 & 0x10)));
-    write_crtc(0x09, uint8_t((read_crtc(0x09) & ~0x40) | (line >> 3 & 0x40)));
+    struct part {
+        uint8_t index, mask;
+        int value;
+    };
+    const part parts[] = {
+        {0x18, 0xFF, line & 0xFF}, {0x07, 0x10, line >> 4 & 0x10}, {0x09, 0x40, line >> 3 & 0x40}};
+    for (const part &p : parts) {
+        const uint8_t kept = read_crtc(p.index) & uint8_t(~p.mask);
+        port_out(0x3D5, uint8_t(kept | p.value));
+    }
 }
 
 class split_screen : public testing::Test {
