@@ -2,7 +2,8 @@
 // text screen as text. Graphics modes (mode 13h and the VESA modes, 8 bits a pixel through the
 // DAC or 15, 16, 24 and 32 bits of direct colour) show video memory from the display start, a
 // logical line at a time; the rows below the line compare's scan line (the split screen) show it
-// from address 0. Memory past the card's end shows black.
+// from address 0. Memory past the card's end shows black, and so does the whole screen while the
+// attribute controller's palette address source is off.
 //
 // The front end reads video memory from its own thread while the program writes it, as a CRT
 // scans memory the CPU is changing: a frame may show a half-drawn picture, nothing more. Those
@@ -48,13 +49,14 @@ struct card_state {
     uint32_t display_start;
     uint32_t line_bytes;
     int line_compare;
+    bool display_enabled;
 };
 
 card_state read_card_state() {
     std::lock_guard lock(device_lock());
     const vga_card &card = vga();
-    return {card.mode(),          card.palette(),    card.video_memory(),
-            card.display_start(), card.line_bytes(), card.line_compare()};
+    return {card.mode(),       card.palette(),      card.video_memory(),   card.display_start(),
+            card.line_bytes(), card.line_compare(), card.display_enabled()};
 }
 
 __attribute__((no_sanitize("thread"))) void copy_bytes(const volatile uint8_t *source, size_t size,
@@ -184,11 +186,20 @@ screen_image scan_out_text() {
     return image.take();
 }
 
+// The screen size of the mode, all black.
+screen_image blank_screen(const video_mode_layout &mode) {
+    const bool text = mode.kind == picture_kind::text;
+    return image_writer(text ? text_columns * cell_width : mode.width,
+                        text ? text_rows * cell_height : mode.height)
+        .take();
+}
+
 } // namespace
 
 screen_image scan_out() {
     boot();
     const card_state card = read_card_state();
+    if (!card.display_enabled) return blank_screen(card.mode);
     if (card.mode.kind == picture_kind::text) return scan_out_text();
     return scan_out_graphics(card);
 }

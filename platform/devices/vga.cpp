@@ -87,6 +87,7 @@ constexpr int crtc_overflow = 0x07, crtc_maximum_scan_line = 0x09, crtc_line_com
 constexpr uint8_t overflow_line_compare_bit = 0x10, maximum_scan_line_compare_bit = 0x40;
 constexpr int attribute_mode_control = 0x10;
 constexpr uint8_t attribute_register_bits = 0x1F, attribute_index_bits = 0x3F;
+constexpr uint8_t palette_address_source = 0x20;
 // Mode control: graphics with 8-bit colour in the graphics modes; blinking and line-graphics
 // characters in the text mode.
 constexpr uint8_t graphics_mode_control = 0x41, text_mode_control = 0x0C;
@@ -169,6 +170,8 @@ void vga_card::select_mode(const video_mode_layout &layout) {
     crtc_[crtc_maximum_scan_line] |= maximum_scan_line_compare_bit;
     attribute_[attribute_mode_control] =
         layout.kind == picture_kind::text ? text_mode_control : graphics_mode_control;
+    attribute_index_ = palette_address_source;
+    attribute_expects_index_ = true;
 }
 
 int vga_card::line_compare() const {

@@ -85,7 +85,8 @@ class vga_card {
     vga_card();
 
     // Also puts the window on bank 0, the display start at 0, the logical line at the mode's
-    // width, the line compare off (3FFh) and the attribute mode control at the mode's.
+    // width, the line compare off (3FFh), the attribute mode control at the mode's and the
+    // display on.
     void select_mode(const video_mode_layout &layout);
     const video_mode_layout &mode() const { return *layout_; }
 
@@ -101,6 +102,9 @@ class vga_card {
     // The first byte scanned out; false, nothing changed, when it lies outside video memory.
     bool set_display_start(uint32_t offset);
     uint32_t display_start() const { return display_start_; }
+    // False while the attribute index's palette address source bit is clear: the card then
+    // shows black instead of its picture.
+    bool display_enabled() const { return attribute_index_ & 0x20; }
     // The scan line (0 the first) after which the picture continues from address 0, unpanned:
     // CRT controller register 18h with bit 8 from bit 4 of 07h and bit 9 from bit 6 of 09h.
     int line_compare() const;

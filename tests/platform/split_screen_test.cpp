@@ -140,4 +140,20 @@ TEST_F(split_screen, the_attribute_controller_takes_index_then_data_from_a_3dah_
     EXPECT_EQ(port_in(0x3C1), 0x0C) << "a mode set gives the mode's own control";
 }
 
+// An index written without the palette address source bit hands the palette to the program:
+// the screen shows black until an index with the bit set.
+TEST_F(split_screen, the_screen_is_black_while_the_palette_address_source_is_off) {
+    set_video_mode(0x13);
+    fill_memory(0, 64000, 15);
+    EXPECT_EQ(virtual_pc::scan_out().rgb[0], 255);
+    port_in(0x3DA);
+    port_out(0x3C0, 0x10);
+    const virtual_pc::screen_image blank = virtual_pc::scan_out();
+    EXPECT_EQ(blank.width, 320);
+    EXPECT_EQ(blank.rgb[0], 0);
+    port_out(0x3C0, 0x41);
+    port_out(0x3C0, 0x20);
+    EXPECT_EQ(virtual_pc::scan_out().rgb[0], 255);
+}
+
 } // namespace
