@@ -174,6 +174,10 @@ void vga_card::select_mode(const video_mode_layout &layout) {
     attribute_expects_index_ = true;
 }
 
+bool vga_card::text_blinks() const {
+    return attribute_[attribute_mode_control] & 0x08;
+}
+
 int vga_card::line_compare() const {
     return crtc_[crtc_line_compare] | (crtc_[crtc_overflow] & overflow_line_compare_bit) << 4 |
            (crtc_[crtc_maximum_scan_line] & maximum_scan_line_compare_bit) << 3;

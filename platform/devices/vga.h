@@ -113,6 +113,10 @@ class vga_card {
     void clear_video_memory();
 
     void load_palette(const dac_palette &palette) { dac_ = palette; }
+
+    // Attribute mode control bit 3: text attribute bit 7 makes the character blink (set, the
+    // text mode's mode-set state) or selects the bright background colours 8-15 (clear).
+    bool text_blinks() const;
     const dac_palette &palette() const { return dac_; }
 
     // Port access; `count` is the clock (PIT input counts) at the moment of the access.
