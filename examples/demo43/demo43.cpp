@@ -97,7 +97,7 @@ int main() {
         printf("Bytes per scanline: %d\n", zmodeinfo.BytesPerScanLine);
     }
     wait_to_enter_graphics();
-    if (zsetvesamode(mode) == 0) end_with_exit_1("Unable to initialize graphics mode.\n");
+    if (zsetvesamode(mode) == 0) end_on_refused_mode(savedmode);
 
     pixelbytes = int16_t((zmodeinfo.BitsPerPixel + 1) / 8);
     fillcolorramp();

@@ -93,7 +93,7 @@ int main() {
     console_clear();
     const int mode = report_adapter_and_choose_mode();
     wait_to_enter_graphics();
-    if (zsetvesamode(mode) == 0) end_with_exit_1("Unable to initialize graphics mode.\n");
+    if (zsetvesamode(mode) == 0) end_on_refused_mode(savedmode);
 
     firstpicture = zfetchpcx("zbk1.pcx", picturepalette);
     secondpicture = zfetchpcx("zbk2.pcx", picturepalette);

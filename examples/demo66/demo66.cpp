@@ -97,10 +97,8 @@ int main() {
     wait_to_enter_graphics();
     zstartmouse();
     if (zsetvesamode(mode) == 0) {
-        // The mouse started just before is stopped and the screen given back before the message.
-        zstopmouse();
-        zswitchvideomode(savedmode);
-        end_with_exit_1("Unable to initialize graphics mode.\n");
+        zstopmouse(); // started just before
+        end_on_refused_mode(savedmode);
     }
     xscale = float(zmodeinfo.XResolution * 0.003125);
     yscale = float(zmodeinfo.YResolution * 0.005);

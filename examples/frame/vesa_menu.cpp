@@ -117,6 +117,11 @@ int choosemode() {
     return run_mode_menu(modelist, modecount, 13, label_of_256_colour_mode);
 }
 
+void end_on_refused_mode(int16_t savedmode) {
+    zswitchvideomode(savedmode);
+    end_with_exit_1("Unable to initialize graphics mode.\n");
+}
+
 int report_adapter_and_choose_mode() {
     require_vesa_bios();
     print_adapter_identity("\n\n\n\n");

@@ -16,6 +16,9 @@ bool report_mode_information(int mode);
 void wait_to_enter_graphics();
 // Prints the message and ends the program with exit code 1.
 [[noreturn]] void end_with_exit_1(const char *message);
+// A refused mode set: back to the mode the program found, so that the message can be read, then
+// "Unable to initialize graphics mode.\n" and exit code 1.
+[[noreturn]] void end_on_refused_mode(int16_t savedmode);
 
 // The menu of `count` modes, modes[1] to modes[count], each shown by label_of(mode) on its own
 // row from `first_row` on: any key but Enter moves the highlight (colour 12) down and round;

@@ -85,4 +85,10 @@ TEST(demo53_run, shows_seven_stages_one_key_each_over_what_the_last_left) {
     EXPECT_EQ(foreign, 0) << "the picture stage shows only the pictures over white";
 }
 
+// Without a VESA BIOS the program, which has no introduction, says so at once and ends with
+// code 1.
+TEST(demo53_run, a_pc_without_a_vesa_bios_is_told_so) {
+    vesa_menu_test::expect_missing_vesa_bios_message("demo53", "", "");
+}
+
 } // namespace
