@@ -41,6 +41,8 @@ std::array<int, 3> shown_colour(uint32_t value, int bits) {
         const uint32_t most = (1u << size) - 1;
         return int((field * 255 + most / 2) / most);
     };
+    if (bits == 15)
+        return {widen(value >> 10 & 31, 5), widen(value >> 5 & 31, 5), widen(value & 31, 5)};
     if (bits == 16)
         return {widen(value >> 11 & 31, 5), widen(value >> 5 & 63, 6), widen(value & 31, 5)};
     return {int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
@@ -55,11 +57,12 @@ std::string ramp_script(const run_directory &directory, const ramp_case &c) {
 }
 
 // The screen fills column by column with the values 0, 1, 2 ...; the count starts again at 0
-// after the mode's colour count (65536 in 16 bits, where it writes one more black pixel). The
+// after the mode's colour count (32768 in 15 bits, 65536 in 16, where it writes one more pixel
+// that shows black). The
 // 24-bit mode's pixels cross window ends and must still be whole. A pixel not reached yet when
 // the screen was saved is black; the first columns must be there.
 TEST(demo43_run, fills_the_direct_colour_mode_with_consecutive_values) {
-    const ramp_case cases[] = {{5, "111", 16}, {9, "112", 24}};
+    const ramp_case cases[] = {{1, "110", 15}, {5, "111", 16}, {9, "112", 24}};
     for (const ramp_case &c : cases) {
         SCOPED_TRACE(c.mode);
         const run_directory directory("demo43");
@@ -75,8 +78,8 @@ TEST(demo43_run, fills_the_direct_colour_mode_with_consecutive_values) {
                                    "Banks: 1\nWindow Granularity : 64\nWindow size in Kb  : 64\n"
                                    "Window A Segment   : a000\nWindow B Segment   : 0\n"
                                    "Bits per pixel: " +
-                                   std::to_string(c.bits) +
-                                   "\nBytes per scanline: " + std::to_string(640 * c.bits / 8) +
+                                   std::to_string(c.bits) + "\nBytes per scanline: " +
+                                   std::to_string(640 * ((c.bits + 1) / 8)) +
                                    "\n\n\nPRESS ANY KEY TO ENTER GRAPHICS MODE\n";
         EXPECT_NE(run.output.find(report), std::string::npos) << run.output;
         EXPECT_EQ(vesa_menu_test::screen_rows((directory.path() / "menu.txt").string(), 12, 23),
