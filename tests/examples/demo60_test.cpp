@@ -27,14 +27,14 @@ const std::string introduction = "ZBK Example #60\n\n"
 constexpr int paddle_image = 1, ball_image = 2, brick_image = 3, logo_image = 4;
 
 // The prompt answered and the game on the screen with the paddle at (x, y). The game places the
-// pointer at (160, 150) as it starts, so the move is made twice, the second well after that.
+// pointer at (160, 150) as it starts, so the move is made again, well after that.
 std::string start_of_game_with_paddle_at(int x, int y) {
     const std::string move = "mouse " + std::to_string(x) + " " + std::to_string(y) + "\n";
     return "wait-text \"Press any key\"\n"
            "press space\n"
            "wait-mode 13\n"
            "wait 300\n" +
-           move + "wait 300\n" + move;
+           move + "wait 300\n" + move + "wait 300\n" + move;
 }
 const std::string right_click = "button-down right\n"
                                 "wait 100\n"
