@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "zbk.h"
 #include "zinternal.h"
@@ -48,18 +51,58 @@ block *zgrabblock(int x1, int y1, int x2, int y2) {
     return b;
 }
 
+namespace {
+
+// Four source bytes over four destination bytes, keeping the destination where a source byte is 0.
+void copy_solid_four(uint8_t *destination, const uint8_t *source) {
+    uint32_t four, under;
+    memcpy(&four, source, 4);
+    memcpy(&under, destination, 4);
+    // Bit 7 of each byte of `set` tells whether that source byte is non-zero.
+    const uint32_t set = ((four & 0x7f7f7f7fu) + 0x7f7f7f7fu) | four;
+    const uint32_t keep_source = ((set & 0x80808080u) >> 7) * 0xffu;
+    const uint32_t mixed = (four & keep_source) | (under & ~keep_source);
+    memcpy(destination, &mixed, 4);
+}
+
+// Opaque rows of a width known at compile time, so that each row is a few register moves.
+template <int width>
+void copy_rows_of(uint8_t *destination, int pitch, const uint8_t *source, int source_pitch,
+                  int rows) {
+    for (; rows > 0; --rows, destination += pitch, source += source_pitch)
+        memcpy(destination, source, width);
+}
+
+void copy_rows(uint8_t *destination, int pitch, const uint8_t *source, int source_pitch, int n,
+               int rows) {
+    switch (n) {
+    case 8:
+        return copy_rows_of<8>(destination, pitch, source, source_pitch, rows);
+    case 16:
+        return copy_rows_of<16>(destination, pitch, source, source_pitch, rows);
+    case 32:
+        return copy_rows_of<32>(destination, pitch, source, source_pitch, rows);
+    default:
+        for (; rows > 0; --rows, destination += pitch, source += source_pitch)
+            memcpy(destination, source, size_t(n));
+    }
+}
+
+} // namespace
+
 void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
     int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        uint32_t four, under;
-        memcpy(&four, source + i, 4);
-        memcpy(&under, destination + i, 4);
-        // Bit 7 of each byte of `set` tells whether that source byte is non-zero.
-        const uint32_t set = ((four & 0x7f7f7f7fu) + 0x7f7f7f7fu) | four;
-        const uint32_t keep_source = ((set & 0x80808080u) >> 7) * 0xffu;
-        const uint32_t mixed = (four & keep_source) | (under & ~keep_source);
-        memcpy(destination + i, &mixed, 4);
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(destination + i));
+        const __m128i clear = _mm_cmpeq_epi8(over, zero);
+        const __m128i mixed = _mm_or_si128(_mm_and_si128(clear, under), over);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destination + i), mixed);
     }
+#endif
+    for (; i + 4 <= count; i += 4) copy_solid_four(destination + i, source + i);
     for (; i < count; ++i) {
         if (source[i]) destination[i] = source[i];
     }
@@ -82,13 +125,19 @@ void zpasteblock(int x, int y, const block *b, int mode) {
         source += (zcliptop - py) * width;
         py = zcliptop;
     }
-    const bool transparent = as_int16(mode) != 0;
-    for (int row = py; row <= last; ++row, source += width) {
-        uint8_t *destination = target_address(px, row);
-        if (transparent) {
+    const int rows = last - py + 1;
+    if (rows <= 0) return;
+    const int pitch = ztargetwidth;
+    uint8_t *destination = target_address(px, py);
+    // Rows as wide as both the block and the target lie back to back on both sides: one run.
+    const bool one_run = n == width && n == pitch;
+    if (as_int16(mode) != 0) {
+        if (one_run) return zcopysolid(destination, source, n * rows);
+        for (int row = 0; row < rows; ++row, destination += pitch, source += width)
             zcopysolid(destination, source, n);
-        } else {
-            memcpy(destination, source, size_t(n));
-        }
+    } else if (one_run) {
+        memcpy(destination, source, size_t(n) * size_t(rows));
+    } else {
+        copy_rows(destination, pitch, source, width, n, rows);
     }
 }
