@@ -32,32 +32,31 @@ inline uint8_t *target_address(int x, int y) {
     return ztargetbits + static_cast<int32_t>(y) * ztargetwidth + x;
 }
 
-// Bresenham walk from (x1, y1) to (x2, y2), shared by the line routines: calls
-// plot(address, x, y) for each pixel in order. A line with as many columns as rows is stepped
-// row by row unless x_major_on_tie (the pixels are the same either way).
+// Bresenham walk from (x1, y1) to (x2, y2), shared by the unclipped line routines: calls
+// plot(address) for each pixel in order. A line with as many columns as rows is stepped column by
+// column (stepped row by row its pixels would be the same).
 template <typename Plot>
-inline void walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool x_major_on_tie,
-                      Plot &&plot) {
+inline void walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Plot &&plot) {
     const int x_step = x2 < x1 ? -1 : 1;
     const int y_step = y2 < y1 ? -1 : 1;
     const int row_step = y_step * ztargetwidth;
     const int dx = x2 < x1 ? x1 - x2 : x2 - x1;
     const int dy = y2 < y1 ? y1 - y2 : y2 - y1;
     uint8_t *address = target_address(x1, y1);
-    int x = x1, y = y1, error = 0;
-    if (dx > dy || (x_major_on_tie && dx == dy)) {
+    int error = 0;
+    if (dx >= dy) {
         for (int count = dx + 1; count > 0; --count) {
-            plot(address, x, y);
-            x += x_step, address += x_step, error += dy;
-            if (error >= dx) y += y_step, address += row_step, error -= dx;
+            plot(address);
+            address += x_step, error += dy;
+            if (error >= dx) address += row_step, error -= dx;
         }
         return;
     }
     for (int count = dy + 1; count > 0; --count) {
-        plot(address, x, y);
+        plot(address);
         error += dx;
-        if (error >= dy) x += x_step, address += x_step, error -= dy;
-        y += y_step, address += row_step;
+        if (error >= dy) address += x_step, error -= dy;
+        address += row_step;
     }
 }
 
