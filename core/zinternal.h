@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 
 #include "zcore.h"
 
@@ -30,6 +31,40 @@ inline void put_uint32(uint8_t *at, uint32_t value) {
 // Address of pixel (x, y) of the drawing target.
 inline uint8_t *target_address(int x, int y) {
     return ztargetbits + static_cast<int32_t>(y) * ztargetwidth + x;
+}
+
+// Rows of n bytes between surfaces, top to bottom. Each row is read whole before it is written,
+// so a row that overlaps itself comes out as with memmove. The common block widths 8, 16 and 32
+// are one fixed-size move a row, other rows up to 32 bytes two fixed-size moves that may overlap
+// each other, wider rows one memmove.
+template <size_t size, bool exact>
+inline void copy_rows_of(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                         int rows) {
+    const int tail_at = exact ? 0 : n - int(size);
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch) {
+        uint8_t head[size], tail[size];
+        memcpy(head, from, size);
+        if (!exact) memcpy(tail, from + tail_at, size);
+        memcpy(to, head, size);
+        if (!exact) memcpy(to + tail_at, tail, size);
+    }
+}
+inline void copy_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                      int rows) {
+    switch (n) {
+    case 8:
+        return copy_rows_of<8, true>(to, to_pitch, from, from_pitch, n, rows);
+    case 16:
+        return copy_rows_of<16, true>(to, to_pitch, from, from_pitch, n, rows);
+    case 32:
+        return copy_rows_of<32, true>(to, to_pitch, from, from_pitch, n, rows);
+    }
+    if (n > 16 && n < 32) return copy_rows_of<16, false>(to, to_pitch, from, from_pitch, n, rows);
+    if (n > 8 && n < 16) return copy_rows_of<8, false>(to, to_pitch, from, from_pitch, n, rows);
+    if (n >= 4 && n < 8) return copy_rows_of<4, false>(to, to_pitch, from, from_pitch, n, rows);
+    if (n == 3) return copy_rows_of<2, false>(to, to_pitch, from, from_pitch, n, rows);
+    if (n >= 1 && n < 3) return copy_rows_of<1, false>(to, to_pitch, from, from_pitch, n, rows);
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch) memmove(to, from, size_t(n));
 }
 
 // Bresenham walk from (x1, y1) to (x2, y2), shared by the unclipped line routines: calls

@@ -53,58 +53,58 @@ block *zgrabblock(int x1, int y1, int x2, int y2) {
 
 namespace {
 
-// Four source bytes over four destination bytes, keeping the destination where a source byte is 0.
-void copy_solid_four(uint8_t *destination, const uint8_t *source) {
-    uint32_t four, under;
-    memcpy(&four, source, 4);
-    memcpy(&under, destination, 4);
+// Source bytes over destination bytes a word at a time, keeping the destination where a source
+// byte is 0.
+template <typename word> void copy_solid_word(uint8_t *destination, const uint8_t *source) {
+    constexpr word low_seven = word(~word(0)) / 0xff * 0x7f, high_bit = low_seven << 1 & ~low_seven;
+    word over, under;
+    memcpy(&over, source, sizeof over);
+    memcpy(&under, destination, sizeof under);
     // Bit 7 of each byte of `set` tells whether that source byte is non-zero.
-    const uint32_t set = ((four & 0x7f7f7f7fu) + 0x7f7f7f7fu) | four;
-    const uint32_t keep_source = ((set & 0x80808080u) >> 7) * 0xffu;
-    const uint32_t mixed = (four & keep_source) | (under & ~keep_source);
-    memcpy(destination, &mixed, 4);
+    const word set = ((over & low_seven) + low_seven) | over;
+    const word keep_source = ((set & high_bit) >> 7) * 0xff;
+    const word mixed = (over & keep_source) | (under & ~keep_source);
+    memcpy(destination, &mixed, sizeof mixed);
 }
 
-// Opaque rows of a width known at compile time, so that each row is a few register moves.
-template <int width>
-void copy_rows_of(uint8_t *destination, int pitch, const uint8_t *source, int source_pitch,
-                  int rows) {
-    for (; rows > 0; --rows, destination += pitch, source += source_pitch)
-        memcpy(destination, source, width);
-}
-
-void copy_rows(uint8_t *destination, int pitch, const uint8_t *source, int source_pitch, int n,
-               int rows) {
-    switch (n) {
-    case 8:
-        return copy_rows_of<8>(destination, pitch, source, source_pitch, rows);
-    case 16:
-        return copy_rows_of<16>(destination, pitch, source, source_pitch, rows);
-    case 32:
-        return copy_rows_of<32>(destination, pitch, source, source_pitch, rows);
-    default:
-        for (; rows > 0; --rows, destination += pitch, source += source_pitch)
-            memcpy(destination, source, size_t(n));
-    }
+void copy_solid_sixteen(uint8_t *destination, const uint8_t *source) {
+#ifdef __SSE2__
+    const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source));
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(destination));
+    const __m128i clear = _mm_cmpeq_epi8(over, _mm_setzero_si128());
+    const __m128i mixed = _mm_or_si128(_mm_and_si128(clear, under), over);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), mixed);
+#else
+    copy_solid_word<uint64_t>(destination, source);
+    copy_solid_word<uint64_t>(destination + 8, source + 8);
+#endif
 }
 
 } // namespace
 
+// A run of 4 bytes or more is covered by whole steps and one last step that ends with the run
+// and may cover bytes already done: copying those again changes nothing, since the source and
+// the destination do not overlap.
 void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
-        const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
-        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(destination + i));
-        const __m128i clear = _mm_cmpeq_epi8(over, zero);
-        const __m128i mixed = _mm_or_si128(_mm_and_si128(clear, under), over);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(destination + i), mixed);
-    }
-#endif
-    for (; i + 4 <= count; i += 4) copy_solid_four(destination + i, source + i);
-    for (; i < count; ++i) {
-        if (source[i]) destination[i] = source[i];
+    if (count >= 16) {
+        int i = 0;
+        for (; i + 64 < count; i += 64) {
+            copy_solid_sixteen(destination + i, source + i);
+            copy_solid_sixteen(destination + i + 16, source + i + 16);
+            copy_solid_sixteen(destination + i + 32, source + i + 32);
+            copy_solid_sixteen(destination + i + 48, source + i + 48);
+        }
+        for (; i + 16 < count; i += 16) copy_solid_sixteen(destination + i, source + i);
+        copy_solid_sixteen(destination + count - 16, source + count - 16);
+    } else if (count >= 8) {
+        copy_solid_word<uint64_t>(destination, source);
+        copy_solid_word<uint64_t>(destination + count - 8, source + count - 8);
+    } else if (count >= 4) {
+        copy_solid_word<uint32_t>(destination, source);
+        copy_solid_word<uint32_t>(destination + count - 4, source + count - 4);
+    } else {
+        for (int i = 0; i < count; ++i)
+            if (source[i]) destination[i] = source[i];
     }
 }
 
