@@ -67,6 +67,11 @@ inline void copy_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_p
     for (; rows > 0; --rows, to += to_pitch, from += from_pitch) memmove(to, from, size_t(n));
 }
 
+// The rows of a paste, already clipped: n bytes of each of `rows` rows, opaque or with colour 0
+// transparent.
+void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n, int rows,
+                bool transparent);
+
 // Bresenham walk from (x1, y1) to (x2, y2), shared by the unclipped line routines: calls
 // plot(address) for each pixel in order. A line with as many columns as rows is stepped column by
 // column (stepped row by row its pixels would be the same).

@@ -127,17 +127,17 @@ void zpasteblock(int x, int y, const block *b, int mode) {
     }
     const int rows = last - py + 1;
     if (rows <= 0) return;
-    const int pitch = ztargetwidth;
-    uint8_t *destination = target_address(px, py);
-    // Rows as wide as both the block and the target lie back to back on both sides: one run.
-    const bool one_run = n == width && n == pitch;
-    if (as_int16(mode) != 0) {
-        if (one_run) return zcopysolid(destination, source, n * rows);
-        for (int row = 0; row < rows; ++row, destination += pitch, source += width)
-            zcopysolid(destination, source, n);
-    } else if (one_run) {
-        memcpy(destination, source, size_t(n) * size_t(rows));
-    } else {
-        copy_rows(destination, pitch, source, width, n, rows);
+    paste_rows(target_address(px, py), ztargetwidth, source, width, n, rows, as_int16(mode) != 0);
+}
+
+void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n, int rows,
+                bool transparent) {
+    // Rows as wide as both surfaces lie back to back on both sides: one run.
+    const bool one_run = n == from_pitch && n == to_pitch;
+    if (!transparent) {
+        if (one_run) return copy_rows(to, 0, from, 0, n * rows, 1);
+        return copy_rows(to, to_pitch, from, from_pitch, n, rows);
     }
+    if (one_run) return zcopysolid(to, from, n * rows);
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch) zcopysolid(to, from, n);
 }
