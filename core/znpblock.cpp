@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -67,17 +68,33 @@ template <typename word> void copy_solid_word(uint8_t *destination, const uint8_
     memcpy(destination, &mixed, sizeof mixed);
 }
 
-void copy_solid_sixteen(uint8_t *destination, const uint8_t *source) {
+template <size_t size> void copy_solid_step(uint8_t *destination, const uint8_t *source) {
+    if constexpr (size == 16) {
 #ifdef __SSE2__
-    const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source));
-    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(destination));
-    const __m128i clear = _mm_cmpeq_epi8(over, _mm_setzero_si128());
-    const __m128i mixed = _mm_or_si128(_mm_and_si128(clear, under), over);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), mixed);
+        const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(destination));
+        const __m128i clear = _mm_cmpeq_epi8(over, _mm_setzero_si128());
+        const __m128i mixed = _mm_or_si128(_mm_and_si128(clear, under), over);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), mixed);
 #else
-    copy_solid_word<uint64_t>(destination, source);
-    copy_solid_word<uint64_t>(destination + 8, source + 8);
+        copy_solid_word<uint64_t>(destination, source);
+        copy_solid_word<uint64_t>(destination + 8, source + 8);
 #endif
+    } else {
+        copy_solid_word<std::conditional_t<size == 8, uint64_t, uint32_t>>(destination, source);
+    }
+}
+
+// Transparent rows of n bytes, size <= n <= 2 x size, as a step at the start of each row and one
+// that ends with it (the same step when n is size): copying a byte twice changes nothing, since
+// the source and the destination do not overlap.
+template <size_t size>
+void copy_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                     int rows) {
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch) {
+        copy_solid_step<size>(to, from);
+        copy_solid_step<size>(to + n - size, from + n - size);
+    }
 }
 
 } // namespace
@@ -89,19 +106,17 @@ void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
     if (count >= 16) {
         int i = 0;
         for (; i + 64 < count; i += 64) {
-            copy_solid_sixteen(destination + i, source + i);
-            copy_solid_sixteen(destination + i + 16, source + i + 16);
-            copy_solid_sixteen(destination + i + 32, source + i + 32);
-            copy_solid_sixteen(destination + i + 48, source + i + 48);
+            copy_solid_step<16>(destination + i, source + i);
+            copy_solid_step<16>(destination + i + 16, source + i + 16);
+            copy_solid_step<16>(destination + i + 32, source + i + 32);
+            copy_solid_step<16>(destination + i + 48, source + i + 48);
         }
-        for (; i + 16 < count; i += 16) copy_solid_sixteen(destination + i, source + i);
-        copy_solid_sixteen(destination + count - 16, source + count - 16);
+        for (; i + 16 < count; i += 16) copy_solid_step<16>(destination + i, source + i);
+        copy_solid_step<16>(destination + count - 16, source + count - 16);
     } else if (count >= 8) {
-        copy_solid_word<uint64_t>(destination, source);
-        copy_solid_word<uint64_t>(destination + count - 8, source + count - 8);
+        copy_solid_rows<8>(destination, 0, source, 0, count, 1);
     } else if (count >= 4) {
-        copy_solid_word<uint32_t>(destination, source);
-        copy_solid_word<uint32_t>(destination + count - 4, source + count - 4);
+        copy_solid_rows<4>(destination, 0, source, 0, count, 1);
     } else {
         for (int i = 0; i < count; ++i)
             if (source[i]) destination[i] = source[i];
@@ -139,5 +154,8 @@ void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, 
         return copy_rows(to, to_pitch, from, from_pitch, n, rows);
     }
     if (one_run) return zcopysolid(to, from, n * rows);
+    if (n >= 16 && n <= 32) return copy_solid_rows<16>(to, to_pitch, from, from_pitch, n, rows);
+    if (n >= 8 && n < 16) return copy_solid_rows<8>(to, to_pitch, from, from_pitch, n, rows);
+    if (n >= 4 && n < 8) return copy_solid_rows<4>(to, to_pitch, from, from_pitch, n, rows);
     for (; rows > 0; --rows, to += to_pitch, from += from_pitch) zcopysolid(to, from, n);
 }
