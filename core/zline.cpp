@@ -49,11 +49,13 @@ void stroke_clipped_slant(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int64_t minor_last = x_major ? last_y : last_x;
     if (minor_last < minor_first) return;
     // floor(k x minor / major) >= minor_first from this k on, <= minor_last up to that one.
-    first = std::max(first, (minor_first * major + minor - 1) / minor);
-    last = std::min(last, ((minor_last + 1) * major - 1) / minor);
+    // (The divisions are slow, and a line that starts inside and whose minor axis ends inside
+    // needs none.)
+    if (minor_first > 0) first = std::max(first, (minor_first * major + minor - 1) / minor);
+    if (minor_last < minor) last = std::min(last, ((minor_last + 1) * major - 1) / minor);
     if (first > last) return;
-    const int64_t minor_offset = first * minor / major;
-    int error = static_cast<int>(first * minor % major);
+    const int64_t minor_offset = first > 0 ? first * minor / major : 0;
+    int error = first > 0 ? static_cast<int>(first * minor % major) : 0;
     const int x = static_cast<int>(x1 + x_step * (x_major ? first : minor_offset));
     const int y = static_cast<int>(y1 + y_step * (x_major ? minor_offset : first));
     const uint8_t colour = zcolor;
@@ -61,10 +63,16 @@ void stroke_clipped_slant(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int major_step = x_major ? x_step : y_step * pitch;
     const int minor_step = x_major ? y_step * pitch : x_step;
     uint8_t *address = target_address(x, y);
-    for (int64_t count = last - first + 1; count > 0; --count, address += major_step) {
+    // The minor step is chosen by a select rather than a branch (on a slanted line it comes at
+    // intervals a branch predictor cannot follow), and both candidates for the next error are
+    // worked out from the last one, so that each pixel adds little to the chain of errors.
+    const int minor_less_major = minor - major;
+    for (int64_t count = last - first + 1; count > 0; --count) {
         *address = colour;
-        error += minor;
-        if (error >= major) address += minor_step, error -= major;
+        const int stepped = error + minor_less_major;
+        const bool carry = stepped >= 0;
+        error = carry ? stepped : error + minor;
+        address += carry ? major_step + minor_step : major_step;
     }
 }
 
