@@ -32,27 +32,35 @@ constexpr std::array<std::array<uint8_t, 8>, 256> glyph_masks = [] {
     return masks;
 }();
 
-// The text state as one string draws with it, read once: ink and paper in all eight bytes, and
-// which pixels the mode writes.
+// The text state as one string draws with it, read once: ink and paper in all eight bytes,
+// which pixels the mode writes, and the ROM font's table. The drawing routines take it by value,
+// so that the pixel stores cannot be taken to change it.
 struct text_style {
     uint64_t ink, paper;
     bool writes_ink, writes_paper;
+    const uint8_t *rom_font;
 };
 
 text_style current_style() {
     const uint64_t every_byte = 0x0101010101010101u;
     return {every_byte * static_cast<uint8_t>(ztextink),
-            every_byte * static_cast<uint8_t>(ztextpaper), ztextmode != 1, ztextmode != 0};
+            every_byte * static_cast<uint8_t>(ztextpaper), ztextmode != 1, ztextmode != 0,
+            linear(rom_font_address)};
 }
 
 // Applies the pixel rule (ink on set bits unless the mode is 1, paper on clear bits unless it is
 // 0) to columns from..to-1 of the eight that the glyph byte covers from `pixel` on.
-void draw_glyph_byte(uint8_t *pixel, uint8_t bits, int from, int to, const text_style &style) {
+[[gnu::always_inline]] inline void draw_glyph_byte(uint8_t *pixel, uint8_t bits, int from, int to,
+                                                   const text_style &style) {
     uint64_t ink_mask;
     memcpy(&ink_mask, glyph_masks[bits].data(), 8);
     const uint64_t written =
         (style.writes_ink ? ink_mask : 0) | (style.writes_paper ? ~ink_mask : 0);
     const uint64_t colours = (style.ink & ink_mask) | (style.paper & ~ink_mask);
+    if (from == 0 && to == 8 && style.writes_ink && style.writes_paper) {
+        memcpy(pixel, &colours, 8);
+        return;
+    }
     if (from == 0 && to == 8) {
         uint64_t under;
         memcpy(&under, pixel, 8);
@@ -67,7 +75,7 @@ void draw_glyph_byte(uint8_t *pixel, uint8_t bits, int from, int to, const text_
         if (written_bytes[column]) pixel[column] = colour_bytes[column];
 }
 
-int print_rom_char(int code, int x, int y, const text_style &style) {
+int print_rom_char(int code, int x, int y, const text_style style) {
     if (code < 0 || code > 255) return 0;
     if (ztextgrid == 1) {
         x *= 8;
@@ -87,7 +95,7 @@ int print_rom_char(int code, int x, int y, const text_style &style) {
         y = zcliptop;
     }
     if (last_column < 0 || last_row < 0) return 8;
-    const uint8_t *glyph = linear(rom_font_address + uint32_t(code) * 8);
+    const uint8_t *glyph = style.rom_font + code * 8;
     const int pitch = ztargetwidth;
     uint8_t *pixel = target_address(x, y);
     for (int i = 0; i <= last_row; ++i, pixel += pitch) {
@@ -97,7 +105,7 @@ int print_rom_char(int code, int x, int y, const text_style &style) {
     return 8;
 }
 
-int print_font_char(int code, int x, int y, const font *f, const text_style &style) {
+int print_font_char(int code, int x, int y, const font *f, const text_style style) {
     if (code < 0 || code >= 128) return 0;
     const zglyph glyph = zfontglyph(f, code);
     const int row_bytes = zglyphrowbytes(glyph.width);
