@@ -49,8 +49,8 @@ inline void copy_rows_of(uint8_t *to, int to_pitch, const uint8_t *from, int fro
         if (!exact) memcpy(to + tail_at, tail, size);
     }
 }
-inline void copy_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
-                      int rows) {
+[[gnu::always_inline]] inline void copy_rows(uint8_t *to, int to_pitch, const uint8_t *from,
+                                             int from_pitch, int n, int rows) {
     switch (n) {
     case 8:
         return copy_rows_of<8, true>(to, to_pitch, from, from_pitch, n, rows);
@@ -67,10 +67,22 @@ inline void copy_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_p
     for (; rows > 0; --rows, to += to_pitch, from += from_pitch) memmove(to, from, size_t(n));
 }
 
+// Rows as wide as both surfaces lie back to back on both sides: one run.
+inline bool rows_are_one_run(int to_pitch, int from_pitch, int n) {
+    return n == from_pitch && n == to_pitch;
+}
+
 // The rows of a paste, already clipped: n bytes of each of `rows` rows, opaque or with colour 0
-// transparent.
-void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n, int rows,
-                bool transparent);
+// transparent (the transparent ones are with the block paste). Inlined, so that a small paste
+// pays for no more calls than its own.
+void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                      int rows);
+[[gnu::always_inline]] inline void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from,
+                                              int from_pitch, int n, int rows, bool transparent) {
+    if (transparent) return paste_solid_rows(to, to_pitch, from, from_pitch, n, rows);
+    if (rows_are_one_run(to_pitch, from_pitch, n)) return copy_rows(to, 0, from, 0, n * rows, 1);
+    copy_rows(to, to_pitch, from, from_pitch, n, rows);
+}
 
 // Bresenham walk from (x1, y1) to (x2, y2), shared by the unclipped line routines: calls
 // plot(address) for each pixel in order. A line with as many columns as rows is stepped column by

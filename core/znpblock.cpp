@@ -145,15 +145,9 @@ void zpasteblock(int x, int y, const block *b, int mode) {
     paste_rows(target_address(px, py), ztargetwidth, source, width, n, rows, as_int16(mode) != 0);
 }
 
-void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n, int rows,
-                bool transparent) {
-    // Rows as wide as both surfaces lie back to back on both sides: one run.
-    const bool one_run = n == from_pitch && n == to_pitch;
-    if (!transparent) {
-        if (one_run) return copy_rows(to, 0, from, 0, n * rows, 1);
-        return copy_rows(to, to_pitch, from, from_pitch, n, rows);
-    }
-    if (one_run) return zcopysolid(to, from, n * rows);
+void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                      int rows) {
+    if (rows_are_one_run(to_pitch, from_pitch, n)) return zcopysolid(to, from, n * rows);
     if (n >= 16 && n <= 32) return copy_solid_rows<16>(to, to_pitch, from, from_pitch, n, rows);
     if (n >= 8 && n < 16) return copy_solid_rows<8>(to, to_pitch, from, from_pitch, n, rows);
     if (n >= 4 && n < 8) return copy_solid_rows<4>(to, to_pitch, from, from_pitch, n, rows);
