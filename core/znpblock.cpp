@@ -7,6 +7,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 #include "zbk.h"
 #include "zinternal.h"
@@ -97,12 +100,43 @@ void copy_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pi
     }
 }
 
+#ifdef __x86_64__
+// Long runs go 64 bytes at a time where the processor has AVX-512BW, which is looked up at run
+// time (the build assumes only the x86-64 baseline, SSE2): each step stores only the source
+// bytes that are not 0, so the destination is not read at all.
+__attribute__((target("avx512bw"), always_inline)) inline void
+copy_solid_sixty_four(uint8_t *destination, const uint8_t *source, __mmask64 inside) {
+    const __m512i over = _mm512_maskz_loadu_epi8(inside, source);
+    _mm512_mask_storeu_epi8(destination, inside & _mm512_test_epi8_mask(over, over), over);
+}
+
+__attribute__((target("avx512bw"))) void copy_solid_long(uint8_t *destination,
+                                                         const uint8_t *source, int count) {
+    const __mmask64 all = ~__mmask64(0);
+    int i = 0;
+    for (; i + 128 <= count; i += 128) {
+        copy_solid_sixty_four(destination + i, source + i, all);
+        copy_solid_sixty_four(destination + i + 64, source + i + 64, all);
+    }
+    for (; i + 64 <= count; i += 64) copy_solid_sixty_four(destination + i, source + i, all);
+    if (i < count) copy_solid_sixty_four(destination + i, source + i, all >> (64 - (count - i)));
+}
+
+bool has_avx512bw() {
+    static const bool present = __builtin_cpu_supports("avx512bw");
+    return present;
+}
+#endif
+
 } // namespace
 
 // A run of 4 bytes or more is covered by whole steps and one last step that ends with the run
 // and may cover bytes already done: copying those again changes nothing, since the source and
 // the destination do not overlap.
 void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
+#ifdef __x86_64__
+    if (count >= 64 && has_avx512bw()) return copy_solid_long(destination, source, count);
+#endif
     if (count >= 16) {
         int i = 0;
         for (; i + 64 < count; i += 64) {
