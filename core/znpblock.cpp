@@ -88,15 +88,15 @@ template <size_t size> void copy_solid_step(uint8_t *destination, const uint8_t 
     }
 }
 
-// Transparent rows of n bytes, size <= n <= 2 x size, as a step at the start of each row and one
-// that ends with it (the same step when n is size): copying a byte twice changes nothing, since
+// Transparent rows of n bytes, size <= n <= 2 x size, as a step at the start of each row and,
+// unless n is exactly size, one that ends with it: copying a byte twice changes nothing, since
 // the source and the destination do not overlap.
-template <size_t size>
+template <size_t size, bool exact = false>
 void copy_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
                      int rows) {
     for (; rows > 0; --rows, to += to_pitch, from += from_pitch) {
         copy_solid_step<size>(to, from);
-        copy_solid_step<size>(to + n - size, from + n - size);
+        if (!exact) copy_solid_step<size>(to + n - size, from + n - size);
     }
 }
 
@@ -182,7 +182,8 @@ void zpasteblock(int x, int y, const block *b, int mode) {
 void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
                       int rows) {
     if (rows_are_one_run(to_pitch, from_pitch, n)) return zcopysolid(to, from, n * rows);
-    if (n >= 16 && n <= 32) return copy_solid_rows<16>(to, to_pitch, from, from_pitch, n, rows);
+    if (n == 16) return copy_solid_rows<16, true>(to, to_pitch, from, from_pitch, n, rows);
+    if (n > 16 && n <= 32) return copy_solid_rows<16>(to, to_pitch, from, from_pitch, n, rows);
     if (n >= 8 && n < 16) return copy_solid_rows<8>(to, to_pitch, from, from_pitch, n, rows);
     if (n >= 4 && n < 8) return copy_solid_rows<4>(to, to_pitch, from, from_pitch, n, rows);
     for (; rows > 0; --rows, to += to_pitch, from += from_pitch) zcopysolid(to, from, n);
