@@ -19,8 +19,11 @@ int main(int argc, char **argv) {
         write_invader_files(data_dir);
         write_sprite_demo_files(data_dir);
         write_platform_game_files(data_dir);
+        write_selector_blocks(data_dir);
         write_svga_pictures(data_dir);
         write_ship_picture(data_dir);
+        write_3d_viewer_files(data_dir);
+        write_link_config(data_dir);
         write_loader_fixtures(fixture_dir);
         write_animation_files(data_dir, fixture_dir);
     } catch (const std::exception &error) {
