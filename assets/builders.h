@@ -19,6 +19,11 @@ void write_sprite_demo_files(const std::filesystem::path &data_dir);
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);
 
+// glotile.spr, glospr.spr and glompa.zmp: the tiles, figures and maze of the maze games; and
+// glompa_one_pellet.zmp among the fixtures, the maze with a single pellet for the reload tests.
+void write_maze_game_files(const std::filesystem::path &data_dir,
+                           const std::filesystem::path &fixture_dir);
+
 // The file selector demo's block files: pictures in the data directory, more in its subdirectory
 // "blocks", a directory "save.blk" and a file of another kind, "readme.txt".
 void write_selector_blocks(const std::filesystem::path &data_dir);

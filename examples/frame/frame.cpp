@@ -54,6 +54,13 @@ void require_vga_or_exit_0() {
     if (!zprobevga()) end_without_vga("Error - VGA card required for any ZBK program.\n", 0);
 }
 
+void require_data_file(bool read, const char *name, int saved_mode) {
+    if (read) return;
+    zswitchvideomode(saved_mode);
+    printf("Cannot read %s.\n", name);
+    std::exit(1);
+}
+
 void print_example_title(int example_number) {
     printf("ZBK Example #%d\n\n", example_number);
 }

@@ -14,6 +14,10 @@ void require_vga_or_exit_1();
 // VGA test, variant B: "Error - VGA card required for any ZBK program.\n" and exit code 0.
 void require_vga_or_exit_0();
 
+// Without a data file a game has nothing to show: unless `read`, it goes back to the video mode
+// it found, prints "Cannot read NAME.\n" and ends with exit code 1.
+void require_data_file(bool read, const char *name, int saved_mode);
+
 // "ZBK Example #NN\n\n".
 void print_example_title(int example_number);
 // The key wait of the introduction: one getch, its key ignored.
