@@ -404,14 +404,28 @@ pending scroll_action_at(offsets p, int x, int y) {
     return pending::none;
 }
 
+// A typed name that starts at a root ("\DIR\NAME" or "/DIR/NAME") names that root on the
+// current drive: it gets the drive's letter in front, so that the name is a DOS path on one of
+// the PC's drives and never a path of the host's.
+void qualify_with_drive(char *name) {
+    if (name[0] != '\\' && name[0] != '/') return;
+    std::memmove(name + 2, name, std::strlen(name) + 1);
+    name[0] = char('A' + dos_get_drive() - 1);
+    name[1] = ':';
+}
+
 // The name field: a name typed and ended with Enter, or null after Esc (the field cleared).
 char *edit_name(int x, int y) {
-    auto *buffer = static_cast<char *>(std::malloc(name_buffer_bytes));
+    // Two bytes more than the field holds, for a drive letter put in front.
+    auto *buffer = static_cast<char *>(std::malloc(name_buffer_bytes + 2));
     if (!buffer) return nullptr;
     zchooseclip(x + 8, y + 11, x + 156, y + 18);
     const int16_t ended = zeditline(x + 9, y + 12, 0, zfilefont, 12, buffer);
     clip_to_target();
-    if (ended == 0) return buffer;
+    if (ended == 0) {
+        qualify_with_drive(buffer);
+        return buffer;
+    }
     std::free(buffer);
     zpickcolor(0);
     zfillbox(x + 8, y + 11, x + 156, y + 18);

@@ -251,6 +251,18 @@ TEST_F(file_selector, a_typed_name_and_enter_end_the_dialog_with_that_name) {
     std::free(typed);
 }
 
+// A name typed from a root is a path on the current drive, never one of the host's: read as it
+// stands, "/etc/passwd" would open the host's file.
+TEST_F(file_selector, a_typed_name_from_a_root_stays_on_the_current_drive) {
+    for (const char *name : {"/etc/passwd", "\\sub\\a.blk"}) {
+        type(std::string(name) + "\r");
+        char *typed = zpickfile("BLK", "Load", 40, 10, nullptr);
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(std::string(typed), std::string("C:") + name);
+        std::free(typed);
+    }
+}
+
 TEST_F(file_selector, an_extension_of_other_than_three_characters_draws_nothing) {
     zfilltarget(7);
     for (const char *ext : {"BL", "BLKS", ""})
