@@ -303,6 +303,11 @@ void tcp_link::serve_connection(bool readable, bool writable) {
     }
 }
 
+bool tcp_link::answer_requested() {
+    std::lock_guard lock(mutex_);
+    return answer_request_;
+}
+
 void tcp_link::run() {
     while (!stopping_.load()) {
         std::optional<network_address> call_now;
@@ -351,9 +356,11 @@ void tcp_link::run() {
             const short seen = watched[connection_at].revents;
             serve_connection(seen & (POLLIN | POLLHUP | POLLERR), seen & POLLOUT);
         }
-        // A caller that gives up while the call rings: the ringing stops. Its bytes go nowhere.
+        // A caller that gives up while the call rings: the ringing stops. Its bytes go nowhere,
+        // unless the call was answered meanwhile: they are the call's first, and wait for the
+        // connection, which the next round takes over.
         if (ringing_at < watched.size() && watched[ringing_at].fd == ringing_fd_ &&
-            watched[ringing_at].revents) {
+            watched[ringing_at].revents && !answer_requested()) {
             char ignored[512];
             const ssize_t got = recv(ringing_fd_, ignored, sizeof ignored, 0);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {

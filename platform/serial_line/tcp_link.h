@@ -61,6 +61,7 @@ class tcp_link {
 
   private:
     void run();
+    bool answer_requested();
     void post(event what);
     void wake_thread();
     void serve_connection(bool readable, bool writable);
