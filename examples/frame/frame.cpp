@@ -62,6 +62,21 @@ void wait_for_key() {
     getch();
 }
 
+int16_t ask_window_size(const char *prompt, int16_t current, int least, int most) {
+    printf("%s", prompt);
+    int answer = current;
+    scanf("%i", &answer);
+    const int16_t value = as_int16(answer);
+    return value < least ? as_int16(least) : value > most ? as_int16(most) : value;
+}
+
+void require_data_file(bool read, const char *name, int16_t savedmode) {
+    if (read) return;
+    zswitchvideomode(savedmode);
+    printf("Cannot read %s.\n", name);
+    exit(1);
+}
+
 void print_report_r1(int32_t ticks, int32_t frames) {
     print_r1_head(ticks, frames);
     print_r1_rate(ratio(double(frames), ticks * 0.01));

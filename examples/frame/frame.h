@@ -19,6 +19,14 @@ void print_example_title(int example_number);
 // The key wait of the introduction: one getch, its key ignored.
 void wait_for_key();
 
+// A number prompt: the answer as an int16, kept unchanged when it is not a number, and held to
+// the range the prompt names so that the window always fits the screen and the map.
+int16_t ask_window_size(const char *prompt, int16_t current, int least, int most);
+
+// Without its data files a program has nothing to show: it names the file it could not read and
+// ends with code 1, back in the video mode it found.
+void require_data_file(bool read, const char *name, int16_t savedmode);
+
 // Closing reports from the elapsed ticks T and the frame count F. A quotient with a divisor of 0
 // (a run shorter than a tick, or than a second for the whole-seconds rate) is printed as 0.
 void print_report_r1(int32_t ticks, int32_t frames);

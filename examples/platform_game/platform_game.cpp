@@ -95,15 +95,6 @@ bool is_solid(int16_t tile) {
     return tile >= first_platform_tile;
 }
 
-// Without its data files the game has nothing to show: it names the file it could not read and
-// ends, back in the mode it found.
-void require_data_file(bool read, const char *name) {
-    if (read) return;
-    zswitchvideomode(savedmode);
-    printf("Cannot read %s.\n", name);
-    exit(1);
-}
-
 void stopatleftwall() {
     mapobject &p = player();
     if (is_wall(tile_at(p.x, p.y)) || is_wall(tile_at(p.x, p.y + 15))) {
@@ -327,24 +318,16 @@ void play_one_frame(const platform_game_rules &rules) {
 
 } // namespace
 
-int16_t ask_window_size(const char *prompt, int16_t current, int least, int most) {
-    printf("%s", prompt);
-    int answer = current;
-    scanf("%i", &answer);
-    const int16_t value = as_int16(answer);
-    return value < least ? as_int16(least) : value > most ? as_int16(most) : value;
-}
-
 void load_game() {
     require_data_file(zfetchsprites(gamepalette, "munchmap.spr", tileimages, 0, 254) == 0,
-                      "munchmap.spr");
+                      "munchmap.spr", savedmode);
     require_data_file(zfetchsprites(gamepalette, "munchkin.spr", objectimages, 0, 50) == 0,
-                      "munchkin.spr");
+                      "munchkin.spr", savedmode);
     zpushpalette(0, 255, gamepalette);
     zopenwindow(0, 0, -1, windowcols, windowrows, tileimages);
     for (mapobject &o : objects) o = {};
     mapgrid = zfetchmap(0, "mun.zmp", tiletable, objects, object_records);
-    require_data_file(mapgrid != nullptr, "mun.zmp");
+    require_data_file(mapgrid != nullptr, "mun.zmp", savedmode);
     findelevators();
 }
 
