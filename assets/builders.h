@@ -19,6 +19,9 @@ void write_sprite_demo_files(const std::filesystem::path &data_dir);
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);
 
+// anim.spr and anim.zmp: the tile animation demo's tiles and map.
+void write_tile_animation_files(const std::filesystem::path &data_dir);
+
 // zbk1.pcx and zbk2.pcx, the SVGA drawing demo's pictures, and veltrix.bmp, the slide show's
 // title picture.
 void write_svga_pictures(const std::filesystem::path &data_dir);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int esc_key = 0x01, up_key = 0x48, left_key = 0x4B, right_key = 0x4D, down_key = 0x50;
+constexpr int up_key = 0x48, left_key = 0x4B, right_key = 0x4D, down_key = 0x50;
 constexpr int tile_size = 16;
 constexpr int step = 8;
 constexpr int object_image_entries = 100;
@@ -28,10 +28,6 @@ mapobject objects[object_records];
 int16_t tiletable[256];
 int16_t *mapgrid;
 int16_t pointx, pointy;
-
-bool key_down(int scan_code) {
-    return zkeys[scan_code] != 0;
-}
 
 // The colour most of the image's pixels have; on a tie the higher colour number.
 uint8_t most_frequent_colour(const block *image) {
@@ -139,9 +135,7 @@ int main() {
     pointx = pointy = 0;
     zhookkeys();
 
-    do {
-        play_one_frame();
-    } while (!key_down(esc_key));
+    play_until_esc(play_one_frame);
 
     zunhookkeys();
     zclosewindow(0);

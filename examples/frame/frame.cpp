@@ -62,6 +62,20 @@ void wait_for_key() {
     getch();
 }
 
+bool key_down(int scan_code) {
+    return zkeys[scan_code] != 0;
+}
+
+int32_t play_until_esc(void (*one_pass)()) {
+    constexpr int esc_key = 0x01;
+    int32_t passes = 0;
+    do {
+        one_pass();
+        ++passes;
+    } while (!key_down(esc_key));
+    return passes;
+}
+
 int16_t ask_window_size(const char *prompt, int16_t current, int least, int most) {
     printf("%s", prompt);
     int answer = current;

@@ -19,6 +19,12 @@ void print_example_title(int example_number);
 // The key wait of the introduction: one getch, its key ignored.
 void wait_for_key();
 
+// Whether the key of the scan code is down, by the keyboard handler's table.
+bool key_down(int scan_code);
+// The frame loop: passes until Esc is down at the end of one (so at least one); gives the number
+// of passes.
+int32_t play_until_esc(void (*one_pass)());
+
 // A number prompt: the answer as an int16, kept unchanged when it is not a number, and held to
 // the range the prompt names so that the window always fits the screen and the map.
 int16_t ask_window_size(const char *prompt, int16_t current, int least, int most);

@@ -74,10 +74,6 @@ mapobject &player() {
     return objects[player_object];
 }
 
-bool key_down(int scan_code) {
-    return zkeys[scan_code] != 0;
-}
-
 // T(x, y): the tile under world pixel (x, y) of slot 0, -1 off the map.
 int16_t tile_at(int x, int y) {
     return zreadtile(0, x, y);
