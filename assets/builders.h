@@ -19,6 +19,10 @@ void write_sprite_demo_files(const std::filesystem::path &data_dir);
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);
 
+// test1.spr to test4.spr and test1.zmp to test4.zmp: the scrolling set-ups demo's tile sets and
+// maps.
+void write_scrolling_setup_files(const std::filesystem::path &data_dir);
+
 // anim.spr and anim.zmp: the tile animation demo's tiles and map.
 void write_tile_animation_files(const std::filesystem::path &data_dir);
 

@@ -19,6 +19,7 @@ int main(int argc, char **argv) {
         write_invader_files(data_dir);
         write_sprite_demo_files(data_dir);
         write_platform_game_files(data_dir);
+        write_scrolling_setup_files(data_dir);
         write_tile_animation_files(data_dir);
         write_svga_pictures(data_dir);
         write_ship_picture(data_dir);
