@@ -30,6 +30,10 @@ void write_tile_animation_files(const std::filesystem::path &data_dir);
 // title picture.
 void write_svga_pictures(const std::filesystem::path &data_dir);
 
+// paraspr.spr, paraback.spr, parafron.spr, paramapb.zmp and paramapf.zmp: the parallax demos'
+// objects, layers and maps.
+void write_parallax_files(const std::filesystem::path &data_dir);
+
 // ship.pcx, the far picture of the parallax demo over a picture.
 void write_ship_picture(const std::filesystem::path &data_dir);
 

@@ -22,6 +22,7 @@ int main(int argc, char **argv) {
         write_scrolling_setup_files(data_dir);
         write_tile_animation_files(data_dir);
         write_svga_pictures(data_dir);
+        write_parallax_files(data_dir);
         write_ship_picture(data_dir);
         write_loader_fixtures(fixture_dir);
         write_animation_files(data_dir, fixture_dir);

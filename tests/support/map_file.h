@@ -52,3 +52,24 @@ inline map_file read_map_file(const std::filesystem::path &path) {
     }
     return map;
 }
+
+inline void write_map_file(const std::filesystem::path &path, const map_file &map) {
+    std::string bytes;
+    const auto word = [&](int value) {
+        bytes.push_back(char(value & 0xFF));
+        bytes.push_back(char(value >> 8 & 0xFF));
+    };
+    word(map.magic);
+    word(map.columns);
+    word(map.rows);
+    for (int16_t tile : map.grid) word(tile);
+    for (int16_t entry : map.table) word(entry);
+    word(int(map.objects.size()));
+    for (const mapobject &object : map.objects) {
+        bytes.push_back(char(object.flags));
+        word(object.x);
+        word(object.y);
+        word(object.image);
+    }
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
