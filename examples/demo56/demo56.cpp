@@ -83,8 +83,7 @@ void play_one_frame() {
     zpaintobjects(0, first_behind_ball, lastbehindball, objectimages, frontlist, parallax_images);
     zpanwindow(1, front_dx, front_dy);
     zpaintobjects(1, 0, lastfrontball, objectimages, frontlist, parallax_images);
-    zselectscreen();
-    zpasteblock(0, 0, zslotbuffer[0], 0);
+    show_window_buffer(0);
     if (key_down(s_key)) {
         wait_for_release(s_key);
         save_maps();

@@ -100,8 +100,7 @@ void play_one_frame() {
     zchooseink(1);
     zdrawformatted(0, 0, nullptr, "X: %hi  Y:%hi", pointx, pointy);
 
-    zselectscreen();
-    zpasteblock(0, 0, zslotbuffer[0], 0);
+    show_window_buffer(0);
 }
 
 } // namespace

@@ -29,8 +29,7 @@ void play_one_frame() {
     zpaintobjects(0, first_behind_ball, lastbehindball, objectimages, frontlist, parallax_images);
     zpanwindow(1, viewx - zslotworldx[1], viewy - zslotworldy[1]);
     zpaintobjects(1, 0, lastfrontball, objectimages, frontlist, parallax_images);
-    zselectscreen();
-    zpasteblock(0, 0, zslotbuffer[0], 0);
+    show_window_buffer(0);
 }
 
 } // namespace

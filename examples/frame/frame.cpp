@@ -76,6 +76,11 @@ int32_t play_until_esc(void (*one_pass)()) {
     return passes;
 }
 
+void show_window_buffer(int slot) {
+    zselectscreen();
+    zpasteblock(0, 0, zslotbuffer[slot], 0);
+}
+
 int16_t ask_window_size(const char *prompt, int16_t current, int least, int most) {
     printf("%s", prompt);
     int answer = current;

@@ -25,6 +25,9 @@ bool key_down(int scan_code);
 // of passes.
 int32_t play_until_esc(void (*one_pass)());
 
+// Makes the screen the drawing target and copies the slot's window buffer to its top-left corner.
+void show_window_buffer(int slot);
+
 // A number prompt: the answer as an int16, kept unchanged when it is not a number, and held to
 // the range the prompt names so that the window always fits the screen and the map.
 int16_t ask_window_size(const char *prompt, int16_t current, int least, int most);
