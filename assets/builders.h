@@ -26,6 +26,10 @@ void write_scrolling_setup_files(const std::filesystem::path &data_dir);
 // anim.spr and anim.zmp: the tile animation demo's tiles and map.
 void write_tile_animation_files(const std::filesystem::path &data_dir);
 
+// The file selector demo's block files: pictures in the data directory, more in its subdirectory
+// "blocks", a directory "save.blk" and a file of another kind, "readme.txt".
+void write_selector_blocks(const std::filesystem::path &data_dir);
+
 // zbk1.pcx and zbk2.pcx, the SVGA drawing demo's pictures, and veltrix.bmp, the slide show's
 // title picture.
 void write_svga_pictures(const std::filesystem::path &data_dir);
@@ -42,7 +46,14 @@ void write_ship_picture(const std::filesystem::path &data_dir);
 void write_animation_files(const std::filesystem::path &data_dir,
                            const std::filesystem::path &fixture_dir);
 
+// 3ddemo.pal, mycube.3d, mytri.3d and mycyl.3d: the 3D viewers' palette and shapes.
+void write_3d_viewer_files(const std::filesystem::path &data_dir);
+
 // Fixtures of the loader tests (not read by any program): a sprite file, a pak image, a block
 // file, the little font, a palette file, a PCX and a BMP picture, each as a plain file and all
 // of them in one data library.
 void write_loader_fixtures(const std::filesystem::path &fixture_dir);
+
+// zlink.cfg: the serial terminal's five lines (modem init and hang-up commands, bit rate, COM
+// port, and an empty IRQ line so that the IRQ comes from the port tables).
+void write_link_config(const std::filesystem::path &data_dir);

@@ -21,9 +21,12 @@ int main(int argc, char **argv) {
         write_platform_game_files(data_dir);
         write_scrolling_setup_files(data_dir);
         write_tile_animation_files(data_dir);
+        write_selector_blocks(data_dir);
         write_svga_pictures(data_dir);
         write_parallax_files(data_dir);
         write_ship_picture(data_dir);
+        write_3d_viewer_files(data_dir);
+        write_link_config(data_dir);
         write_loader_fixtures(fixture_dir);
         write_animation_files(data_dir, fixture_dir);
     } catch (const std::exception &error) {

@@ -52,7 +52,7 @@ void fetch_map(int slot, bool holes) {
         append_word(bytes, holes && cell % 5 == 0 ? 0 : 1 + cell % 63);
     bytes.resize(bytes.size() + 512 + 2, 0); // table and no objects
     const std::string path = "/tmp/zbk_bench_map_" + std::to_string(getpid()) + ".zmp";
-    FILE *file = std::fopen(path.c_str(), "wb");
+    FILE *file = fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     std::vector<int16_t> table(256);

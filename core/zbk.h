@@ -5,9 +5,13 @@
 
 #include "runtime.h"
 #include "zcore.h"
+#include "zdialogs.h"
 #include "zfiles.h"
 #include "zinput.h"
 #include "zscroll.h"
 #include "zsprites.h"
 #include "zsvga.h"
 #include "zanim.h"
+#include "zrender3d.h"
+
+#include "zserial.h"

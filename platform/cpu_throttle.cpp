@@ -45,6 +45,9 @@ struct cpu_throttle {
     int64_t resumed_wall_ns = 0; // when the last pause ended
 };
 cpu_throttle throttle;
+// CPU time of the program's thread that host work used and the account must not charge; added by
+// host_work_scope, taken by the handler.
+std::atomic<int64_t> forgiven_cpu_ns{0};
 
 constexpr int64_t longest_pause_ns = 8'000'000;
 constexpr int64_t longest_debt_ns = 1'000'000'000;
@@ -78,7 +81,8 @@ void sleep_until_ns(int64_t wake_ns) {
 void pace_program_thread() {
     cpu_throttle &t = throttle;
     const int64_t wall = clock_ns(CLOCK_MONOTONIC), cpu = clock_ns(CLOCK_THREAD_CPUTIME_ID);
-    const int64_t elapsed = wall - t.last_wall_ns, used = cpu - t.last_cpu_ns;
+    const int64_t elapsed = wall - t.last_wall_ns,
+                  used = cpu - t.last_cpu_ns - forgiven_cpu_ns.exchange(0);
     // Whether the thread mostly waited since it last ran on (after a pause, if there was one).
     const bool waited = 2 * used < wall - t.resumed_wall_ns;
     t.last_wall_ns = t.resumed_wall_ns = wall;
@@ -141,6 +145,13 @@ void start_cpu_throttle(double share) {
     throttle.last_cpu_ns = clock_ns(CLOCK_THREAD_CPUTIME_ID);
     throttle.active.store(true);
     arm_throttle_timer(throttle.slice_ns);
+}
+
+host_work_scope::host_work_scope() : started_cpu_ns_(clock_ns(CLOCK_THREAD_CPUTIME_ID)) {}
+
+host_work_scope::~host_work_scope() {
+    if (throttle.active.load(std::memory_order_relaxed))
+        forgiven_cpu_ns.fetch_add(clock_ns(CLOCK_THREAD_CPUTIME_ID) - started_cpu_ns_);
 }
 
 } // namespace virtual_pc

@@ -9,7 +9,8 @@
 // (mode, DAC) is read under the device lock.
 //
 // Text mode: attribute bit 7 makes the character blink (the card's power-on setting), with the
-// background in colours 0-7; blinking characters and the underline cursor are shown in the
+// background in colours 0-7, or, with blinking turned off in the attribute controller, gives
+// the bright backgrounds 8-15; blinking characters and the underline cursor are shown in the
 // first half of each 1/2-second period, so both blink at 2 Hz.
 #include <algorithm>
 #include <mutex>
@@ -46,13 +47,14 @@ struct card_state {
     const uint8_t *memory;
     uint32_t display_start;
     uint32_t line_bytes;
+    bool text_blinks;
 };
 
 card_state read_card_state() {
     std::lock_guard lock(device_lock());
     const vga_card &card = vga();
-    return {card.mode(), card.palette(), card.video_memory(), card.display_start(),
-            card.line_bytes()};
+    return {card.mode(),          card.palette(),    card.video_memory(),
+            card.display_start(), card.line_bytes(), card.text_blinks()};
 }
 
 __attribute__((no_sanitize("thread"))) void copy_bytes(const volatile uint8_t *source, size_t size,
@@ -141,9 +143,9 @@ unsigned cell_dots(uint8_t code, int line) {
 }
 
 void draw_cell(image_writer &image, int column, int row, uint8_t code, uint8_t attribute,
-               bool blink_visible, bool cursor_here) {
-    const rgb background = to_rgb(ega_colour((attribute >> 4) & 0x07));
-    const bool hidden = (attribute & 0x80) && !blink_visible;
+               bool blinking, bool blink_visible, bool cursor_here) {
+    const rgb background = to_rgb(ega_colour((attribute >> 4) & (blinking ? 0x07 : 0x0F)));
+    const bool hidden = blinking && (attribute & 0x80) && !blink_visible;
     const rgb foreground = hidden ? background : to_rgb(ega_colour(attribute & 0x0F));
     const rgb cursor_colour = to_rgb(ega_colour(attribute & 0x0F));
     for (int line = 0; line < cell_height; ++line) {
@@ -158,7 +160,7 @@ void draw_cell(image_writer &image, int column, int row, uint8_t code, uint8_t a
     }
 }
 
-screen_image scan_out_text() {
+screen_image scan_out_text(const card_state &card) {
     const auto cells = copy_video_memory(text_screen_address, text_screen_bytes);
     const auto cursor = copy_video_memory(bios_cursor_address, 2);
     const bool blink_visible = (now() / blink_half_period) % 2 == 0;
@@ -167,7 +169,8 @@ screen_image scan_out_text() {
         for (int column = 0; column < text_columns; ++column) {
             const size_t at = (static_cast<size_t>(row) * text_columns + column) * 2;
             const bool cursor_here = blink_visible && cursor[0] == column && cursor[1] == row;
-            draw_cell(image, column, row, cells[at], cells[at + 1], blink_visible, cursor_here);
+            draw_cell(image, column, row, cells[at], cells[at + 1], card.text_blinks, blink_visible,
+                      cursor_here);
         }
     }
     return image.take();
@@ -178,7 +181,7 @@ screen_image scan_out_text() {
 screen_image scan_out() {
     boot();
     const card_state card = read_card_state();
-    if (card.mode.kind == picture_kind::text) return scan_out_text();
+    if (card.mode.kind == picture_kind::text) return scan_out_text(card);
     return scan_out_graphics(card);
 }
 

@@ -1,5 +1,6 @@
 // The machine as a whole: its settings, the devices and their wiring, boot and shutdown, the
 // front end, and the keyboard as the host drives it.
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "bios/mouse_driver.h"
 #include "bus.h"
@@ -20,9 +22,11 @@
 #include "devices/pic.h"
 #include "devices/pit.h"
 #include "devices/speaker.h"
+#include "devices/uart.h"
 #include "keyboard_layout.h"
 #include "machine.h"
 #include "machine_parts.h"
+#include "serial_line/serial_line.h"
 #include "video.h"
 
 namespace virtual_pc {
@@ -46,6 +50,8 @@ constexpr double default_cpu_percent = 0.4;
 // ZBK_MOUSE=none: a PC without a mouse driver (int 33h reset reports none).
 constexpr const char *mouse_variable = "ZBK_MOUSE";
 
+// ZBK_UART=8250: serial ports without FIFOs.
+constexpr const char *uart_variable = "ZBK_UART";
 // ZBK_VESA=none: a PC whose video BIOS has no VESA extensions.
 constexpr const char *vesa_variable = "ZBK_VESA";
 // ZBK_GAMEPORT=none: a PC without a game port (port 201h reads FFh).
@@ -55,6 +61,7 @@ struct machine_settings {
     std::string front_end;
     double cpu_share = 1;
     bool mouse_driver = true;
+    uart_chip uart = uart_chip::uart_16550;
     bool vesa_bios = true;
     bool game_port = true;
 };
@@ -62,6 +69,15 @@ struct machine_settings {
 bool setting_is_none(const char *variable) {
     const char *value = std::getenv(variable);
     return value && std::string(value) == "none";
+}
+
+uart_chip read_uart_chip() {
+    const char *text = std::getenv(uart_variable);
+    if (!text || !*text || std::string(text) == "16550") return uart_chip::uart_16550;
+    if (std::string(text) == "8250") return uart_chip::uart_8250;
+    std::fprintf(stderr, "virtual PC: %s is \"%s\"; it may be 16550 or 8250\n", uart_variable,
+                 text);
+    std::exit(bad_setting_exit_code);
 }
 
 double read_cpu_share(const std::string &front_end) {
@@ -100,6 +116,7 @@ machine_settings read_settings() {
     settings.mouse_driver = !setting_is_none(mouse_variable);
     settings.vesa_bios = !setting_is_none(vesa_variable);
     settings.game_port = !setting_is_none(game_port_variable);
+    settings.uart = read_uart_chip();
     return settings;
 }
 
@@ -132,18 +149,77 @@ front_end_factory choose_front_end(const machine_settings &settings) {
 // ---------------------------------------------------------------------------------------------
 // Devices and wiring
 
+// The four serial ports: base address and IRQ (COM3 and COM4 move on a Micro Channel machine).
+struct serial_port_wiring {
+    uint16_t base;
+    int irq;
+};
+constexpr serial_port_wiring isa_serial_ports[4] = {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
+constexpr serial_port_wiring micro_channel_serial_ports[4] = {
+    {0x3F8, 4}, {0x2F8, 3}, {0x3220, 3}, {0x3228, 3}};
+constexpr int uart_registers = 8;
+
+void raise_uart_irq(int irq) {
+    raise_irq(irq);
+}
+
 struct machine_devices {
+    explicit machine_devices(uart_chip chip)
+        : uarts{uart_device(chip, 4, raise_uart_irq), uart_device(chip, 3, raise_uart_irq),
+                uart_device(chip, 4, raise_uart_irq), uart_device(chip, 3, raise_uart_irq)} {}
     pic_8259 pic;
     pit_8254 pit;
     keyboard_controller keyboard;
     pc_speaker speaker;
+    std::array<uart_device, 4> uarts;
+    const serial_port_wiring *serial_ports = isa_serial_ports;
+    std::unique_ptr<serial_peer> serial_line;
     game_port gameport;
 };
 machine_devices *devices = nullptr;
 
+std::atomic<system_bus> chosen_bus{system_bus::isa};
+std::atomic<bool> uarts_8250_requested{false};
+
 template <typename device_type, device_type machine_devices::*member> port_handlers handlers_of() {
     return {[](uint16_t port) { return (devices->*member).read(port); },
             [](uint16_t port, uint8_t value) { (devices->*member).write(port, value); }};
+}
+
+// COM1's cable is plugged in when a program first touches the port, so that a program that
+// never uses it opens no connection. A test on the virtual clock attaches its own.
+bool serial_line_wanted = false;
+void plug_in_serial_line() {
+    if (!std::exchange(serial_line_wanted, false)) return;
+    devices->serial_line = serial_peer_from_settings(notify_events_changed);
+    devices->uarts[0].attach(devices->serial_line.get());
+}
+
+template <int index> uart_device &uart_in_use() {
+    if (index == 0) plug_in_serial_line();
+    return devices->uarts[index];
+}
+
+template <int index> port_handlers uart_handlers() {
+    return {[](uint16_t port) {
+                return uart_in_use<index>().read(port - devices->serial_ports[index].base, now());
+            },
+            [](uint16_t port, uint8_t value) {
+                uart_in_use<index>().write(port - devices->serial_ports[index].base, value, now());
+            }};
+}
+
+void wire_serial_ports(bool virtual_time) {
+    if (chosen_bus.load() == system_bus::micro_channel)
+        devices->serial_ports = micro_channel_serial_ports;
+    const port_handlers handlers[4] = {uart_handlers<0>(), uart_handlers<1>(), uart_handlers<2>(),
+                                       uart_handlers<3>()};
+    for (int index = 0; index < 4; ++index) {
+        const uint16_t base = devices->serial_ports[index].base;
+        claim_ports(base, base + uart_registers - 1, handlers[index]);
+        attach_timed_device(&devices->uarts[index]);
+    }
+    serial_line_wanted = !virtual_time;
 }
 
 constexpr uint16_t game_port_address = 0x201;
@@ -153,8 +229,9 @@ void wire_game_port(bool installed) {
                 installed ? handlers_of<game_port, &machine_devices::gameport>() : port_handlers{});
 }
 
-void wire_devices(const machine_settings &settings) {
-    devices = new machine_devices();
+void wire_devices(const machine_settings &settings, bool virtual_time) {
+    const bool use_8250 = uarts_8250_requested.load() || settings.uart == uart_chip::uart_8250;
+    devices = new machine_devices(use_8250 ? uart_chip::uart_8250 : uart_chip::uart_16550);
     claim_ports(0x20, 0x21, handlers_of<pic_8259, &machine_devices::pic>());
     claim_ports(0x40, 0x43, handlers_of<pit_8254, &machine_devices::pit>());
     claim_ports(0x61, 0x61, handlers_of<pit_8254, &machine_devices::pit>());
@@ -165,6 +242,7 @@ void wire_devices(const machine_settings &settings) {
     attach_timed_device(&devices->keyboard);
     devices->speaker.set_logging(std::getenv("ZBK_SPEAKER_LOG") != nullptr);
     devices->pit.connect_speaker([](unsigned hertz) { devices->speaker.sound(hertz); });
+    wire_serial_ports(virtual_time);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,11 +264,14 @@ void boot_machine() {
     front_end_factory front_end = virtual_time ? nullptr : choose_front_end(settings);
     start_clock(virtual_time);
     map_memory();
-    wire_devices(settings);
+    wire_devices(settings, virtual_time);
+    install_real_mode_vectors();
+    install_system_configuration(chosen_bus.load());
     install_unused_irq_vectors();
     install_bios_timer();
     install_bios_keyboard();
     install_dpmi();
+    install_dos();
     install_video();
     if (!settings.vesa_bios) set_vesa_bios_present(false);
     if (settings.mouse_driver) install_mouse_driver();
@@ -260,6 +341,21 @@ void use_virtual_clock() {
 
 bool uses_virtual_clock() {
     return machine_ready() ? clock_is_virtual() : virtual_clock_requested.load();
+}
+
+void set_system_bus(system_bus bus) {
+    chosen_bus.store(bus);
+}
+
+void use_8250_uarts() {
+    uarts_8250_requested.store(true);
+}
+
+void attach_serial_peer(serial_peer *peer) {
+    boot();
+    std::lock_guard lock(device_lock());
+    serial_line_wanted = false;
+    devices->uarts[0].attach(peer);
 }
 
 void register_front_end(const std::string &name, front_end_factory factory) {

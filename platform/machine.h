@@ -29,6 +29,21 @@ void advance_clock(uint64_t counts);
 // default). A test sets 07h or 00h to see a program's "no VGA" path.
 void set_display_combination(uint8_t code);
 
+// The bus the BIOS reports through int 15h AH=C0h: ISA (the default), Micro Channel (whose COM3
+// and COM4 sit at 3220h and 3228h on IRQ 3), or a BIOS without the service. Before first use.
+enum class system_bus { isa, micro_channel, unreported };
+void set_system_bus(system_bus bus);
+
+// The serial ports' UARTs are 16550s with FIFOs unless this is called before first use, or the
+// setting ZBK_UART is 8250.
+void use_8250_uarts();
+
+// What COM1's cable leads to. A real-time run takes it from the settings (serial_line.h); a test
+// on the virtual clock attaches its own. Null detaches it. The peer must outlive the machine's
+// use of it.
+class serial_peer;
+void attach_serial_peer(serial_peer *peer);
+
 // The host keyboard: a key went down or up. `scan_code` is the set-1 make code; `extended` keys
 // arrive with the E0h prefix (grey arrows, right Ctrl...). Held keys repeat at the typematic
 // rate until released. Pause is the extended 45h: it sends E1 1D 45 E1 9D C5 when pressed.

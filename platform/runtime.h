@@ -85,13 +85,48 @@ int console_row();
 void console_text_colour(int colour);
 int console_write(const char *text);
 
-// Programs and the toolkit write to the console with the standard names, as on DOS. Code that
-// must reach the host's own stdio defines ZBK_HOST_STDIO before including this header. Include
-// other standard headers before this one.
+// DOS drives, directories and files, as a DOS compiler's run-time library offers them over
+// int 21h. Drives count from 1 = A:. Names are DOS names: 8.3, matched without case, '\' or '/'
+// between directories, an optional drive letter; relative names start at the current directory
+// of the drive. A name that starts with '/' is a host path (the host's own tools and tests name
+// files so) and is opened as it stands.
+unsigned dos_get_drive();
+// Makes `drive` current (a drive that does not exist is ignored); *drive_count gets the number
+// of drive letters.
+void dos_set_drive(unsigned drive, unsigned *drive_count);
+// "C:\SUB" for the current drive; with a null buffer the text is allocated (size bytes, or as
+// many as it needs when size is 0) and the caller frees it. Null when the drive cannot be read
+// or the buffer is too small.
+char *dos_getcwd(char *buffer, int size);
+int dos_chdir(const char *path); // 0, or -1 when the directory does not exist
+// The directory search's record: 21 bytes of DOS's own, then what was found.
+struct [[gnu::packed]] dos_find_record {
+    uint8_t reserved[21];
+    uint8_t attribute; // 01h read-only, 10h directory, 20h archive
+    uint16_t time;
+    uint16_t date;
+    uint32_t size;
+    char name[13]; // upper-case 8.3 name
+};
+static_assert(sizeof(dos_find_record) == 43);
+// Finds the first entry that matches the mask ("*.BLK", "SUB\\*.*"); `attributes` 10h also
+// finds directories. 0 when found, else the DOS error (12h no more files).
+unsigned dos_find_first(const char *mask, unsigned attributes, dos_find_record *record);
+unsigned dos_find_next(dos_find_record *record);
+// The critical-error hook: DOS calls the handler when a drive fails (an empty floppy drive)
+// instead of printing its message; the failing call then fails. Null restores DOS's message.
+using dos_critical_error_handler = int (*)(unsigned error, unsigned drive);
+void dos_hook_critical_error(dos_critical_error_handler handler);
+FILE *dos_fopen(const char *name, const char *mode);
+
+// Programs and the toolkit write to the console and open files with the standard names, as on
+// DOS. Code that must reach the host's own stdio defines ZBK_HOST_STDIO before including this
+// header. Include other standard headers before this one.
 #ifndef ZBK_HOST_STDIO
 #define printf console_printf
 #define vprintf console_vprintf
 #define puts console_puts
 #define putchar console_putchar
 #define scanf console_scanf
+#define fopen dos_fopen
 #endif

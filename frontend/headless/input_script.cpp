@@ -282,6 +282,7 @@ constexpr std::array command_table = std::to_array<command_syntax>({
     {"stick-release", script_action::stick_release, parse_stick_button},
     {"wait", script_action::wait, parse_milliseconds},
     {"wait-text", script_action::wait_text, parse_awaited_text},
+    {"wait-screen", script_action::wait_screen, parse_awaited_text},
     {"wait-mode", script_action::wait_mode, parse_awaited_mode},
     {"png", script_action::save_png, parse_file_name},
     {"text", script_action::save_text, parse_file_name},

@@ -19,6 +19,7 @@
 //   wait-text TEXT [MS]       until the console transcript contains TEXT (10000 ms by default);
 //                             a last word made of digits is the time-out, so text that ends in a
 //                             number goes in double quotes: wait-text "Score 10"
+//   wait-screen TEXT [MS]     until the text screen shows TEXT on one of its rows (as wait-text)
 //   wait-mode HEX [MS]        until the video mode is HEX (13, 0x13, 101)
 //   png FILE / text FILE      saves the screen as PNG / the text screen as text
 //   quit [CODE]               ends the program with CODE (0 by default)
@@ -48,6 +49,7 @@ enum class script_action {
     stick_release,
     wait,
     wait_text,
+    wait_screen,
     wait_mode,
     save_png,
     save_text,
@@ -64,7 +66,7 @@ struct script_command {
     int button = 0;      // click, button-down, button-up: virtual_pc::mouse_buttons; stick: 0, 1
     int stick = 0;       // stick commands: virtual_pc::sticks
     int number = 0;      // milliseconds (wait), video mode (wait-mode), exit code (quit)
-    int timeout_ms = 0;  // wait-text, wait-mode
+    int timeout_ms = 0;  // wait-text, wait-screen, wait-mode
 };
 
 constexpr int default_wait_timeout_ms = 10000;

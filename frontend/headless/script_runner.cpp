@@ -37,6 +37,10 @@ bool transcript_contains(const std::string &text) {
     return virtual_pc::console_transcript().find(text) != std::string::npos;
 }
 
+bool screen_shows(const std::string &text) {
+    return virtual_pc::text_screen_dump().find(text) != std::string::npos;
+}
+
 void save_screen_as_png(const script_command &command) {
     const virtual_pc::screen_image screen = virtual_pc::scan_out();
     if (!write_png(command.text, screen.width, screen.height, screen.rgb))
@@ -92,6 +96,9 @@ bool run_command(const script_command &command, const stop_signal &signal) {
     case script_action::wait_text:
         return wait_until([&] { return transcript_contains(command.text); }, command,
                           "timed out waiting for text: " + command.written, signal);
+    case script_action::wait_screen:
+        return wait_until([&] { return screen_shows(command.text); }, command,
+                          "timed out waiting for the screen to show: " + command.written, signal);
     case script_action::wait_mode:
         return wait_until([&] { return virtual_pc::video_mode() == command.number; }, command,
                           "timed out waiting for mode: " + command.written, signal);

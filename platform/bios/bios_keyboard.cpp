@@ -176,10 +176,14 @@ uint16_t wait_for_key_word() {
 }
 
 // A key test takes the BIOS a moment, as a port read does, so that a loop polling it sees
-// time pass on the virtual clock.
+// time pass on the virtual clock, and the devices (the keyboard, a serial port) with it.
 std::optional<uint16_t> test_for_key_word() {
     charge_port_read();
-    run_due_interrupts();
+    if (clock_is_virtual()) {
+        advance_clock(0);
+    } else {
+        run_due_interrupts();
+    }
     return peek_key_word();
 }
 

@@ -144,6 +144,14 @@ void report_display_combination(cpu_registers &regs) {
     set_high_byte(regs.ebx, 0); // no second display
 }
 
+// As a BIOS does it: through the attribute controller's ports, the flip-flop reset first.
+void set_text_blinking(bool blink) {
+    port_in(0x3DA);
+    port_out(0x3C0, 0x30); // register 10h, the palette left enabled
+    const uint8_t mode = port_in(0x3C1);
+    port_out(0x3C0, blink ? mode | 0x08 : mode & ~0x08);
+}
+
 void video_bios_service(cpu_registers &regs) {
     switch (high_byte(regs.eax)) {
     case 0x00:
@@ -161,6 +169,10 @@ void video_bios_service(cpu_registers &regs) {
         break;
     case 0x0F:
         report_mode(regs);
+        break;
+    case 0x10:
+        // AX=1003h: BL=1 attribute bit 7 blinks, BL=0 it gives the bright backgrounds.
+        if (low_byte(regs.eax) == 0x03) set_text_blinking(low_byte(regs.ebx) != 0);
         break;
     case 0x1A:
         if (low_byte(regs.eax) == 0x00) report_display_combination(regs);
@@ -188,6 +200,7 @@ bool set_video_mode(int number, bool clear_memory) {
     {
         std::lock_guard lock(device_lock());
         vga().select_mode(*layout);
+        vga().reset_attribute_mode();
         vga().load_palette(default_palette());
     }
     if (clear_memory) clear_video_memory(*layout);

@@ -72,6 +72,8 @@ constexpr uint64_t retrace_share = 20;
 // Scan lines of a 70 Hz frame; the display is off for the last fifth of each line.
 constexpr uint64_t scan_lines_per_frame = 449;
 
+constexpr uint16_t attribute_port = 0x3C0, attribute_read_port = 0x3C1;
+constexpr uint8_t attribute_mode_index = 0x10;
 constexpr uint16_t dac_read_index_port = 0x3C7;
 constexpr uint16_t dac_write_index_port = 0x3C8;
 constexpr uint16_t dac_data_port = 0x3C9;
@@ -199,6 +201,8 @@ uint8_t vga_card::read_port(uint16_t port, uint64_t count) {
         return read_dac_data();
     case input_status_port:
         return input_status(count);
+    case attribute_read_port:
+        return (attribute_index_ & 0x1F) == attribute_mode_index ? attribute_mode_control_ : 0;
     default:
         return 0xFF;
     }
@@ -219,9 +223,21 @@ void vga_card::write_port(uint16_t port, uint8_t value) {
     case dac_data_port:
         write_dac_data(value);
         break;
+    case attribute_port:
+        write_attribute(value);
+        break;
     default:
         break;
     }
+}
+
+void vga_card::write_attribute(uint8_t value) {
+    if (attribute_expects_index_) {
+        attribute_index_ = value;
+    } else if ((attribute_index_ & 0x1F) == attribute_mode_index) {
+        attribute_mode_control_ = value;
+    }
+    attribute_expects_index_ = !attribute_expects_index_;
 }
 
 uint8_t vga_card::read_dac_data() {

@@ -103,6 +103,11 @@ class vga_card {
     void clear_video_memory();
 
     void load_palette(const dac_palette &palette) { dac_ = palette; }
+
+    // Attribute mode control bit 3: text attribute bit 7 makes the character blink (set, the
+    // power-on and mode-set state) or selects the bright background colours 8-15 (clear).
+    bool text_blinks() const { return attribute_mode_control_ & 0x08; }
+    void reset_attribute_mode() { attribute_mode_control_ = default_attribute_mode; }
     const dac_palette &palette() const { return dac_; }
 
     // Port access; `count` is the clock (PIT input counts) at the moment of the access.
@@ -127,8 +132,15 @@ class vga_card {
     int dac_read_component_ = 0; // 0 red, 1 green, 2 blue
     int dac_write_component_ = 0;
     uint8_t dac_state_ = 0; // what 3C7h reads: 00h after a write index, 03h after a read index
-    // The attribute controller's index/data flip-flop: reading 3DAh sets it back to "index".
+    void write_attribute(uint8_t value);
+
+    // The attribute controller: port 3C0h takes an index, then a data byte, alternately (reading
+    // 3DAh sets the flip-flop back to "index"); 3C1h reads the indexed register. Only the mode
+    // control register (10h) is kept.
+    static constexpr uint8_t default_attribute_mode = 0x0C;
     bool attribute_expects_index_ = true;
+    uint8_t attribute_index_ = 0;
+    uint8_t attribute_mode_control_ = default_attribute_mode;
     // The frame of the last 3DAh read and whether it saw that frame's retrace, so a poller that
     // slept through a whole retrace pulse still sees that retrace once.
     uint64_t last_polled_frame_ = 0;

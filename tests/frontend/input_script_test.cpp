@@ -44,6 +44,7 @@ TEST(input_script, reads_every_command_with_its_arguments) {
         {"wait-text \"Score 10\"", script_action::wait_text, "Score 10", {}, 0, no_wait},
         {"wait-text \"say \"hi\"\" 300", script_action::wait_text, "say \"hi\"", {}, 0, 300},
         {"wait-text done\\n", script_action::wait_text, "done\n", {}, 0, no_wait},
+        {"wait-screen Local User 900", script_action::wait_screen, "Local User", {}, 0, 900},
         {"wait-mode 13", script_action::wait_mode, "", {}, 0x13, no_wait},
         {"wait-mode 0x101 2000", script_action::wait_mode, "", {}, 0x101, 2000},
         {"png shots/first screen.png", script_action::save_png, "shots/first screen.png", {}, 0, 0},

@@ -127,6 +127,22 @@ TEST_F(video_display, blinking_text_and_the_cursor_come_and_go) {
     EXPECT_EQ(pixel(hidden, 5 * 9 + 4, 10 * 16 + 14), black);
 }
 
+// With blinking turned off (int 10h AX=1003h, BL=0) attribute bit 7 gives the bright
+// backgrounds and nothing blinks; a mode set turns blinking back on.
+TEST_F(video_display, blink_off_gives_bright_backgrounds) {
+    put_cell(0, 0, ' ', 0x9F); // background 9 (bright blue) or blinking on blue
+    const rgb8 blue{0, 0, 170}, bright_blue{85, 85, 255};
+    EXPECT_EQ(pixel(virtual_pc::scan_out(), 4, 8), blue);
+    call_video_bios(0x1003, 0x0000, 0);
+    for (bool phase : {true, false}) {
+        wait_for_blink_phase(phase);
+        EXPECT_EQ(pixel(virtual_pc::scan_out(), 4, 8), bright_blue);
+    }
+    call_video_bios(0x0003, 0, 0);
+    put_cell(0, 0, ' ', 0x9F);
+    EXPECT_EQ(pixel(virtual_pc::scan_out(), 4, 8), blue);
+}
+
 TEST_F(video_display, text_dump_gives_25_lines_without_trailing_blanks) {
     put_cell(0, 0, 'H', 0x07);
     put_cell(1, 0, 'i', 0x07);

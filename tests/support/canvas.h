@@ -8,6 +8,11 @@
 #include "machine.h"
 #include "zbk.h"
 
+// Pixel (x, y) of the current drawing target (the screen after a mode set).
+inline uint8_t &target_pixel(int x, int y) {
+    return ztargetbits[y * ztargetwidth + x];
+}
+
 // A block target of the given size, every pixel set to `background`, selected as the drawing
 // target (which also sets the clip to the whole block).
 class canvas {

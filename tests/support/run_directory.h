@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -12,9 +13,7 @@ class run_directory {
   public:
     explicit run_directory(const std::string &program)
         : path_(std::filesystem::temp_directory_path() /
-                (program + "_" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                 std::to_string(getpid()))) {
+                (program + "_" + file_name_of_test() + "_" + std::to_string(getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         for (const auto &file : std::filesystem::directory_iterator(ZBK_DATA_DIR))
@@ -28,6 +27,7 @@ class run_directory {
     run_directory &operator=(const run_directory &) = delete;
 
     const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(const std::string &file) const { return path_ / file; }
     // The script line that saves the screen as NAME.png in this directory, and its path.
     std::filesystem::path picture_path(const std::string &name) const {
         return path_ / (name + ".png");
@@ -37,5 +37,12 @@ class run_directory {
     }
 
   private:
+    // The test's name, with the slash of a parameterised test's name made an underscore.
+    static std::string file_name_of_test() {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
+
     std::filesystem::path path_;
 };

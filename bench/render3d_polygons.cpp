@@ -1,0 +1,93 @@
+// Flat and Gouraud-shaded fills of a small (about 40 pixels across) and a full-screen triangle
+// (larger than the screen, clipped at its edges) on a 320x200 block, next to Allegro 4's
+// polygon() and triangle3d(POLYTYPE_GCOL) on the same triangles in a 320x200 memory bitmap.
+#include <benchmark/benchmark.h>
+
+#include "bench_screen.h"
+#include "peers/allegro_polygons.h"
+#include "zbk.h"
+
+namespace {
+
+struct triangle {
+    peer_point points[3];
+    int pixels; // the area, for the rate
+};
+const triangle small{{{140, 80, 20}, {180, 92, 60}, {152, 121, 100}}, 820};
+const triangle full_screen{{{-10, -10, 10}, {700, -10, 200}, {-10, 450, 120}}, 320 * 200};
+
+const triangle &shape_of(const benchmark::State &state) {
+    return state.range(0) == 0 ? small : full_screen;
+}
+
+void name_shapes(benchmark::internal::Benchmark *b) {
+    b->ArgName("full_screen")->Arg(0)->Arg(1);
+}
+
+// A 320x200 block as the drawing target, with polygon tables for its rows.
+block *polygon_target() {
+    static block *const target = [] {
+        benchmark_screen();
+        block *b = zcreateblock(320, 200);
+        zselecttarget(b);
+        zreservepoly(200);
+        return b;
+    }();
+    zselecttarget(target);
+    return target;
+}
+
+void polypoints_of(const triangle &shape, polypoint (&points)[3]) {
+    for (int i = 0; i < 3; ++i)
+        points[i] = {int16_t(shape.points[i].x), int16_t(shape.points[i].y),
+                     int16_t(shape.points[i].colour), 0};
+}
+
+void zpaintpoly_triangle(benchmark::State &state) {
+    polygon_target();
+    polypoint points[3];
+    polypoints_of(shape_of(state), points);
+    zpickcolor(7);
+    for (auto _ : state) {
+        zpaintpoly(points, 3, 0, 0, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * shape_of(state).pixels);
+}
+BENCHMARK(zpaintpoly_triangle)->Apply(name_shapes);
+
+void allegro_polygon_triangle(benchmark::State &state) {
+    allegro_bitmap();
+    const triangle &shape = shape_of(state);
+    for (auto _ : state) {
+        allegro_polygon(shape.points, 3, 7);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * shape.pixels);
+}
+BENCHMARK(allegro_polygon_triangle)->Apply(name_shapes);
+
+void zshadepoly_triangle(benchmark::State &state) {
+    polygon_target();
+    polypoint points[3];
+    polypoints_of(shape_of(state), points);
+    for (auto _ : state) {
+        zshadepoly(points, 3, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * shape_of(state).pixels);
+}
+BENCHMARK(zshadepoly_triangle)->Apply(name_shapes);
+
+void allegro_gouraud_triangle(benchmark::State &state) {
+    allegro_bitmap();
+    const triangle &shape = shape_of(state);
+    for (auto _ : state) {
+        allegro_gouraud_triangle(shape.points);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * shape.pixels);
+}
+BENCHMARK(allegro_gouraud_triangle)->Apply(name_shapes);
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "hayes_modem.h"
+
+#include <cctype>
+#include <cstdio>
+#include <utility>
+
+#include "machine.h"
+
+namespace virtual_pc {
+namespace {
+
+constexpr uint64_t guard_counts = pit_input_hz; // one second
+constexpr uint64_t ring_period_counts = 3 * pit_input_hz;
+constexpr size_t longest_command_line = 80;
+constexpr const char *connect_result = "CONNECT 9600";
+
+bool is_digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+}
+
+// The digits at `at`, as a number (0 when there are none).
+unsigned take_number(const std::string &line, size_t &at) {
+    unsigned value = 0;
+    while (at < line.size() && is_digit(line[at])) value = value * 10 + unsigned(line[at++] - '0');
+    return value;
+}
+
+} // namespace
+
+hayes_modem::hayes_modem(network_address own_address,
+                         std::map<std::string, network_address> directory,
+                         std::function<void()> changed)
+    : own_address_(std::move(own_address)), directory_(std::move(directory)),
+      link_(std::move(changed)) {
+    if (!link_.listen(own_address_, false))
+        std::fprintf(stderr, "virtual PC: the modem answers no calls (another waits for them on "
+                             "that address); it can still dial\n");
+}
+
+void hayes_modem::result(const char *text) {
+    for (const char *c : {"\r\n", text, "\r\n"})
+        for (; *c; ++c) results_.push_back(uint8_t(*c));
+}
+
+void hayes_modem::follow_link(uint64_t count) {
+    for (auto event = link_.take_event(); event != tcp_link::event::none;
+         event = link_.take_event()) {
+        switch (event) {
+        case tcp_link::event::connected:
+            // A call that was given up while it was being placed is put down again.
+            if (!std::exchange(dialling_, false)) {
+                link_.hang_up();
+                break;
+            }
+            on_line_ = true;
+            result(connect_result);
+            break;
+        case tcp_link::event::call_failed:
+            if (std::exchange(dialling_, false)) result("NO CARRIER");
+            break;
+        case tcp_link::event::call_arrived:
+            result("RING");
+            next_ring_at_ = count + ring_period_counts;
+            break;
+        case tcp_link::event::call_ended:
+            if (std::exchange(on_line_, false)) result("NO CARRIER");
+            break;
+        case tcp_link::event::none:
+            break;
+        }
+    }
+    if (!link_.ringing()) next_ring_at_ = UINT64_MAX;
+    for (; count >= next_ring_at_; next_ring_at_ += ring_period_counts) result("RING");
+    // Three pluses and a second of silence after them: command mode, the call kept.
+    if (on_line_ && pluses_ == 3 && count >= last_data_at_ + guard_counts) {
+        on_line_ = false;
+        pluses_ = 0;
+        result("OK");
+    }
+    if (!on_line_) link_.discard_received();
+}
+
+size_t hayes_modem::bytes_waiting(uint64_t count) {
+    follow_link(count);
+    return results_.size() + (on_line_ ? link_.bytes_waiting() : 0);
+}
+
+std::optional<uint8_t> hayes_modem::byte_for_uart(uint64_t count) {
+    follow_link(count);
+    if (!results_.empty()) {
+        const uint8_t byte = results_.front();
+        results_.pop_front();
+        return byte;
+    }
+    return on_line_ ? link_.take_byte() : std::nullopt;
+}
+
+uint64_t hayes_modem::next_event() const {
+    const uint64_t escape = on_line_ && pluses_ == 3 ? last_data_at_ + guard_counts : UINT64_MAX;
+    return std::min(next_ring_at_, escape);
+}
+
+void hayes_modem::byte_from_uart(uint8_t byte, uint64_t count) {
+    follow_link(count);
+    if (on_line_) {
+        data_byte(byte, count);
+    } else {
+        command_byte(byte, count);
+    }
+}
+
+void hayes_modem::data_byte(uint8_t byte, uint64_t count) {
+    const bool after_silence = count >= last_data_at_ + guard_counts;
+    if (byte == '+' && pluses_ < 3 && (pluses_ > 0 || after_silence)) {
+        ++pluses_;
+    } else {
+        pluses_ = 0;
+    }
+    last_data_at_ = count;
+    link_.send_byte(byte);
+}
+
+void hayes_modem::command_byte(uint8_t byte, uint64_t count) {
+    if (echo_) results_.push_back(byte);
+    if (byte == '\r') return run_command_line(count);
+    if (byte == '\b' || byte == 0x7F) {
+        if (!line_.empty()) line_.pop_back();
+    } else if (byte >= ' ') {
+        if (line_.size() < longest_command_line) {
+            line_ += char(std::toupper(byte));
+        } else {
+            line_too_long_ = true;
+        }
+    }
+}
+
+void hayes_modem::run_command_line(uint64_t count) {
+    const std::string line = std::exchange(line_, {});
+    const bool too_long = std::exchange(line_too_long_, false);
+    if (line.size() < 2 || line.compare(0, 2, "AT") != 0) return;
+    if (too_long) return result("ERROR");
+    for (size_t at = 2; at < line.size();) {
+        if (!run_command(line, at, count)) return;
+    }
+    result("OK");
+}
+
+// Runs the command at `at` and moves past it. False when the line ends here: a dial or an
+// answer (their results come later), or an error.
+bool hayes_modem::run_command(const std::string &line, size_t &at, uint64_t) {
+    const char command = line[at++];
+    switch (command) {
+    case ' ':
+        return true;
+    case 'D':
+        dial(line.substr(at));
+        return false;
+    case 'A':
+        if (link_.ringing()) {
+            link_.answer();
+            next_ring_at_ = UINT64_MAX;
+            on_line_ = true;
+            result(connect_result);
+        } else {
+            result("NO CARRIER");
+        }
+        return false;
+    case 'H':
+        take_number(line, at);
+        hang_up();
+        return true;
+    case 'Z':
+        take_number(line, at);
+        hang_up();
+        echo_ = true;
+        return true;
+    case 'E':
+        echo_ = take_number(line, at) != 0;
+        return true;
+    case 'O':
+        take_number(line, at);
+        if (!link_.connected()) {
+            result("NO CARRIER");
+            return false;
+        }
+        on_line_ = true;
+        result(connect_result);
+        return false;
+    case 'S':
+        take_number(line, at);
+        if (at < line.size() && line[at] == '=') take_number(line, ++at);
+        if (at < line.size() && line[at] == '?') ++at;
+        return true;
+    case '&':
+        if (at < line.size()) ++at;
+        take_number(line, at);
+        return true;
+    case 'V':
+    case 'Q':
+    case 'L':
+    case 'M':
+    case 'X':
+    case 'B':
+        take_number(line, at);
+        return true;
+    default:
+        result("ERROR");
+        return false;
+    }
+}
+
+void hayes_modem::dial(const std::string &dial_string) {
+    std::string number;
+    for (char c : dial_string)
+        if (c != ' ' && c != '-' && c != '(' && c != ')' && c != ',' && c != 'W') number += c;
+    if (!number.empty() && (number[0] == 'T' || number[0] == 'P')) number.erase(0, 1);
+    if (number.empty() || link_.connected()) return result("ERROR");
+    std::optional<network_address> address = parse_network_address(number);
+    if (!address) {
+        auto listed = directory_.find(number);
+        address = listed != directory_.end() ? listed->second : own_address_;
+    }
+    // Its own number is engaged: the line that would answer is this one.
+    const bool own_number = link_.listening_port() != 0 && address->host == own_address_.host &&
+                            address->port == link_.listening_port();
+    if (own_number) return result("BUSY");
+    dialling_ = true;
+    link_.call(*address);
+}
+
+void hayes_modem::hang_up() {
+    link_.hang_up();
+    on_line_ = false;
+    dialling_ = false;
+    pluses_ = 0;
+    next_ring_at_ = UINT64_MAX;
+}
+
+void hayes_modem::modem_control(bool dtr, bool, uint64_t) {
+    if (dtr_ && !dtr) hang_up();
+    dtr_ = dtr;
+}
+
+} // namespace virtual_pc
