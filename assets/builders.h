@@ -26,6 +26,11 @@ void write_scrolling_setup_files(const std::filesystem::path &data_dir);
 // anim.spr and anim.zmp: the tile animation demo's tiles and map.
 void write_tile_animation_files(const std::filesystem::path &data_dir);
 
+// glotile.spr, glospr.spr and glompa.zmp: the tiles, figures and maze of the maze games; and
+// glompa_one_pellet.zmp among the fixtures, the maze with a single pellet for the reload tests.
+void write_maze_game_files(const std::filesystem::path &data_dir,
+                           const std::filesystem::path &fixture_dir);
+
 // The file selector demo's block files: pictures in the data directory, more in its subdirectory
 // "blocks", a directory "save.blk" and a file of another kind, "readme.txt".
 void write_selector_blocks(const std::filesystem::path &data_dir);

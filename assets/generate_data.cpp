@@ -21,6 +21,7 @@ int main(int argc, char **argv) {
         write_platform_game_files(data_dir);
         write_scrolling_setup_files(data_dir);
         write_tile_animation_files(data_dir);
+        write_maze_game_files(data_dir, fixture_dir);
         write_selector_blocks(data_dir);
         write_svga_pictures(data_dir);
         write_parallax_files(data_dir);

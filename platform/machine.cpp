@@ -23,9 +23,11 @@
 #include "devices/pit.h"
 #include "devices/speaker.h"
 #include "devices/uart.h"
+#include "devices/vga.h"
 #include "keyboard_layout.h"
 #include "machine.h"
 #include "machine_parts.h"
+#include "screen_pacer.h"
 #include "serial_line/serial_line.h"
 #include "video.h"
 
@@ -39,13 +41,13 @@ constexpr const char *front_end_variable = "ZBK_FRONTEND";
 constexpr const char *no_front_end = "none";
 constexpr int bad_setting_exit_code = 2;
 
-// ZBK_CPU_SPEED: the share of one host core that the program's thread gets, as a percentage
-// ("0.5", "20", "100") or "max" for no limit. Without it a program shown by a front end gets the
-// default, at which the unpaced games run at a few tens of frames a second as on a PC of their
-// time, and one without a front end (the data generator, tests) runs at full speed; the virtual
+// ZBK_CPU_SPEED: how fast the program's thread runs. "paced" (the default for a program shown by
+// a front end): one burst of screen writes per display frame, so that an unpaced loop draws at
+// the display's rate on any host; a percentage ("0.5", "20", "100"): that share of one host core;
+// "max" (the default without a front end: the data generator, tests): no limit. The virtual
 // clock never limits it.
 constexpr const char *cpu_speed_variable = "ZBK_CPU_SPEED";
-constexpr double default_cpu_percent = 0.4;
+constexpr double paced_share = 0; // stands for "paced" in cpu_share
 
 // ZBK_MOUSE=none: a PC without a mouse driver (int 33h reset reports none).
 constexpr const char *mouse_variable = "ZBK_MOUSE";
@@ -59,7 +61,7 @@ constexpr const char *game_port_variable = "ZBK_GAMEPORT";
 
 struct machine_settings {
     std::string front_end;
-    double cpu_share = 1;
+    double cpu_share = 1; // of a host core; paced_share for display pacing
     bool mouse_driver = true;
     uart_chip uart = uart_chip::uart_16550;
     bool vesa_bios = true;
@@ -82,14 +84,15 @@ uart_chip read_uart_chip() {
 
 double read_cpu_share(const std::string &front_end) {
     const char *text = std::getenv(cpu_speed_variable);
-    if (!text || !*text) return front_end == no_front_end ? 1 : default_cpu_percent / 100;
+    if (!text || !*text) return front_end == no_front_end ? 1 : paced_share;
     if (std::string(text) == "max") return 1;
+    if (std::string(text) == "paced") return paced_share;
     char *end = nullptr;
     const double percent = std::strtod(text, &end);
     if (*end != '\0' || !(percent > 0 && percent <= 100)) {
         std::fprintf(stderr,
-                     "virtual PC: %s is \"%s\"; it may be a percentage above 0 and up to 100, "
-                     "or max\n",
+                     "virtual PC: %s is \"%s\"; it may be paced, a percentage above 0 and up "
+                     "to 100, or max\n",
                      cpu_speed_variable, text);
         std::exit(bad_setting_exit_code);
     }
@@ -254,6 +257,7 @@ std::once_flag boot_once;
 thread_local bool booting_here = false;
 
 void shut_down() {
+    stop_screen_pacing();
     if (running_front_end) running_front_end->stop();
     stop_interrupt_delivery();
 }
@@ -278,7 +282,15 @@ void boot_machine() {
     ready.store(true, std::memory_order_release);
     if (virtual_time) return;
     start_interrupt_delivery();
-    start_cpu_throttle(settings.cpu_share);
+    if (settings.cpu_share == paced_share) {
+        {
+            std::lock_guard lock(device_lock());
+            vga().on_window_moved(screen_window_moved);
+        }
+        start_screen_pacing();
+    } else {
+        start_cpu_throttle(settings.cpu_share);
+    }
     if (front_end) {
         running_front_end = front_end();
         running_front_end->start();

@@ -54,6 +54,13 @@ void require_vga_or_exit_0() {
     if (!zprobevga()) end_without_vga("Error - VGA card required for any ZBK program.\n", 0);
 }
 
+void require_data_file(bool read, const char *name, int saved_mode) {
+    if (read) return;
+    zswitchvideomode(saved_mode);
+    printf("Cannot read %s.\n", name);
+    std::exit(1);
+}
+
 void print_example_title(int example_number) {
     printf("ZBK Example #%d\n\n", example_number);
 }
@@ -87,13 +94,6 @@ int16_t ask_window_size(const char *prompt, int16_t current, int least, int most
     scanf("%i", &answer);
     const int16_t value = as_int16(answer);
     return value < least ? as_int16(least) : value > most ? as_int16(most) : value;
-}
-
-void require_data_file(bool read, const char *name, int16_t savedmode) {
-    if (read) return;
-    zswitchvideomode(savedmode);
-    printf("Cannot read %s.\n", name);
-    exit(1);
 }
 
 void print_report_r1(int32_t ticks, int32_t frames) {

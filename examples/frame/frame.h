@@ -14,6 +14,10 @@ void require_vga_or_exit_1();
 // VGA test, variant B: "Error - VGA card required for any ZBK program.\n" and exit code 0.
 void require_vga_or_exit_0();
 
+// Without a data file a game has nothing to show: unless `read`, it goes back to the video mode
+// it found, prints "Cannot read NAME.\n" and ends with exit code 1.
+void require_data_file(bool read, const char *name, int saved_mode);
+
 // "ZBK Example #NN\n\n".
 void print_example_title(int example_number);
 // The key wait of the introduction: one getch, its key ignored.
@@ -31,10 +35,6 @@ void show_window_buffer(int slot);
 // A number prompt: the answer as an int16, kept unchanged when it is not a number, and held to
 // the range the prompt names so that the window always fits the screen and the map.
 int16_t ask_window_size(const char *prompt, int16_t current, int least, int most);
-
-// Without its data files a program has nothing to show: it names the file it could not read and
-// ends with code 1, back in the video mode it found.
-void require_data_file(bool read, const char *name, int16_t savedmode);
 
 // Closing reports from the elapsed ticks T and the frame count F. A quotient with a divisor of 0
 // (a run shorter than a tick, or than a second for the whole-seconds rate) is printed as 0.

@@ -148,6 +148,7 @@ vga_card::vga_card() : layout_(find_video_mode(0x03)) {
 
 void vga_card::select_mode(const video_mode_layout &layout) {
     layout_ = &layout;
+    refresh_hz_.store(layout.refresh_hz, std::memory_order_relaxed);
     select_bank(0);
     display_start_ = 0;
     line_bytes_ = static_cast<uint32_t>(layout.width * bytes_per_pixel(layout));
@@ -172,6 +173,7 @@ bool vga_card::select_bank(int bank) {
              memory_file_, static_cast<off_t>(bank) * window_size);
     if (mapped == MAP_FAILED) cannot_make_video_memory("virtual PC: cannot move the video window");
     bank_ = bank;
+    if (window_moved_) window_moved_();
     return true;
 }
 

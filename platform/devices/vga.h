@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace virtual_pc {
@@ -85,13 +86,18 @@ class vga_card {
     // mode's width.
     void select_mode(const video_mode_layout &layout);
     const video_mode_layout &mode() const { return *layout_; }
+    // The mode's refresh rate and the window's bank, read without the device lock (the screen
+    // pacer reads them in its fault handler).
+    int refresh_hz() const { return refresh_hz_.load(std::memory_order_relaxed); }
 
     // Maps bank 0 at `window`, the host address of A0000h; called once at boot.
     void attach_window(uint8_t *window);
     // Moves the window to bank `bank` (units of window_size); false, with the window left where
     // it was, for a bank outside video memory.
     bool select_bank(int bank);
-    int bank() const { return bank_; }
+    int bank() const { return bank_.load(std::memory_order_relaxed); }
+    // Called after every move of the window (the new mapping is writable).
+    void on_window_moved(void (*hook)()) { window_moved_ = hook; }
     // The logical line in bytes; false, nothing changed, when the picture would not fit.
     bool set_line_bytes(uint32_t bytes);
     uint32_t line_bytes() const { return line_bytes_; }
@@ -123,7 +129,9 @@ class vga_card {
     int memory_file_ = -1;
     uint8_t *memory_ = nullptr;
     uint8_t *window_ = nullptr;
-    int bank_ = 0;
+    std::atomic<int> bank_{0};
+    std::atomic<int> refresh_hz_{70};
+    void (*window_moved_)() = nullptr;
     uint32_t line_bytes_ = 0;
     uint32_t display_start_ = 0;
     dac_palette dac_{};

@@ -27,14 +27,14 @@ const std::string introduction = "ZBK Example #60\n\n"
 constexpr int paddle_image = 1, ball_image = 2, brick_image = 3, logo_image = 4;
 
 // The prompt answered and the game on the screen with the paddle at (x, y). The game places the
-// pointer at (160, 150) as it starts, so the move is made twice, the second well after that.
+// pointer at (160, 150) as it starts, so the move is made again, well after that.
 std::string start_of_game_with_paddle_at(int x, int y) {
     const std::string move = "mouse " + std::to_string(x) + " " + std::to_string(y) + "\n";
     return "wait-text \"Press any key\"\n"
            "press space\n"
            "wait-mode 13\n"
            "wait 300\n" +
-           move + "wait 300\n" + move;
+           move + "wait 300\n" + move + "wait 300\n" + move;
 }
 const std::string right_click = "button-down right\n"
                                 "wait 100\n"
@@ -109,9 +109,9 @@ TEST_F(demo60_run, without_a_mouse_driver_it_says_so_waits_for_a_key_and_ends_wi
 // the ball the screen is fixed: the bands, the playfield in its frame, the full wall with its
 // logo and the paddle at the pointer; the ball stands on its free path. A picture is taken while
 // the game draws, so it may catch the ball half moved: of a few pictures the first that shows one
-// whole ball is checked, and the squares the ball crossed within a frame are left out.
+// whole ball is checked.
 TEST_F(demo60_run, the_playfield_the_wall_and_the_ball_falling_past_a_parked_paddle) {
-    constexpr int pictures = 4;
+    constexpr int pictures = 10;
     std::string script = start_of_game_with_paddle_at(60, 179);
     for (int k = 0; k < pictures; ++k)
         script += "wait 150\n" + directory_.save("parked" + std::to_string(k));
@@ -134,10 +134,12 @@ TEST_F(demo60_run, the_playfield_the_wall_and_the_ball_falling_past_a_parked_pad
     EXPECT_EQ(bricks[logo_image], 51);
     EXPECT_EQ(places_showing(screen, images_, paddle_image),
               (std::vector<std::array<int, 2>>{{60, 179}}));
-    // To renew after break.spr or the scene changed on purpose: look at the picture in the kept
-    // run directory and take the checksum the failure prints.
-    const uint64_t rest = checksum_outside(screen, balls[0][0] - 3, balls[0][1] - 3, 12, 12);
-    EXPECT_EQ(rest, 0xca80027b24c15a03ull)
+    // The rest of the screen, without the ball's whole path (a picture taken as the lost ball
+    // comes back may hold pieces of it at both ends). To renew after break.spr or the scene
+    // changed on purpose: look at the picture in the kept run directory and take the checksum
+    // the failure prints.
+    const uint64_t rest = checksum_outside(screen, 160, 100, 86, 100);
+    EXPECT_EQ(rest, 0x9e23ce33ee1572a9ull)
         << "the screen outside the ball has checksum 0x" << std::hex << rest;
 }
 
