@@ -55,8 +55,8 @@ const layer_setup setups[10][4] = {
 };
 const char *const slot_maps[4] = {"test4.zmp", "test3.zmp", "test2.zmp", "test1.zmp"};
 
-// Answers the menu, then holds all four arrow keys (Down and Right win) for some frames at a
-// fiftieth of a host core, releases them (Right before Down, so that the keys may have scrolled a
+// Answers the menu, then holds all four arrow keys (Down and Right win) for some frames at the
+// display's pace, releases them (Right before Down, so that the keys may have scrolled a
 // few frames more down than right) and saves the screen, which then stands still. However many
 // frames that is, one count of them across and one down must give every slot's view; the slower
 // slots usually stop before their map's end, so that the counts show their speeds.
@@ -70,7 +70,7 @@ std::string script(const run_directory &directory, const std::string &answer) {
 
 program_run play(const run_directory &directory, const std::string &answer) {
     return run_headless(ZBK_BINARY_DIR "/examples/demo57", directory.path(),
-                        script(directory, answer), "ZBK_CPU_SPEED=2");
+                        script(directory, answer), "ZBK_CPU_SPEED=paced");
 }
 
 // R2, with a frame rate of frames over seconds; gives the frame count.
