@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=${1:-demo62}
 shift || true
-"$root/scripts/build.sh" >/dev/null
+# The build's progress goes to standard error, so that standard output is the program's own.
+"$root/scripts/build.sh" >&2
 build=${ZBK_BUILD_DIR:-$root/build}
 binary=$(find "$build/examples" "$build/tools" -maxdepth 2 -type f -name "$program" -perm -u+x | head -n 1)
 [ -n "$binary" ] || { echo "no program named $program" >&2; exit 2; }

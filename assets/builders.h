@@ -43,6 +43,13 @@ void write_svga_pictures(const std::filesystem::path &data_dir);
 // objects, layers and maps.
 void write_parallax_files(const std::filesystem::path &data_dir);
 
+// svgacurs.spr, the mouse cursor of the VESA mode menu demo.
+void write_svga_cursor(const std::filesystem::path &data_dir);
+
+// adreel.spr, tolvpic.blk and quenpic.blk: the slide show's glyph font and the two pictures
+// over its title picture.
+void write_slide_show_files(const std::filesystem::path &data_dir);
+
 // ship.pcx, the far picture of the parallax demo over a picture.
 void write_ship_picture(const std::filesystem::path &data_dir);
 

@@ -81,6 +81,13 @@ bool same_block(const block *a, const block *b) {
            std::equal(block_pixels(a), block_pixels(a) + pixels, block_pixels(b));
 }
 
+void write_checked_block(const std::filesystem::path &path, const block *picture) {
+    const std::string name = path.string();
+    require(zstoreblock(name.c_str(), picture) == 0, "cannot write " + name);
+    const owned_block read(zfetchblock(name.c_str()));
+    require(same_block(read.get(), picture), name + " reads back changed");
+}
+
 void fill(block *b, int x1, int y1, int x2, int y2, uint8_t colour) {
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) pixel(b, x, y) = colour;

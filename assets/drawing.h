@@ -68,6 +68,9 @@ inline uint8_t &pixel(block *b, int x, int y) {
 // Fills the rectangle (x1, y1)-(x2, y2), corners inclusive, unchecked.
 void fill(block *b, int x1, int y1, int x2, int y2, uint8_t colour);
 
+// Writes the block with the toolkit's block writer and requires the reader to give it back.
+void write_checked_block(const std::filesystem::path &path, const block *picture);
+
 // Writes the picture with the master palette through a picture writer (zstorepcx, zstorebmp)
 // and requires the matching reader to give both back unchanged.
 template <typename Store, typename Fetch>

@@ -25,6 +25,8 @@ int main(int argc, char **argv) {
         write_selector_blocks(data_dir);
         write_svga_pictures(data_dir);
         write_parallax_files(data_dir);
+        write_svga_cursor(data_dir);
+        write_slide_show_files(data_dir);
         write_ship_picture(data_dir);
         write_3d_viewer_files(data_dir);
         write_link_config(data_dir);

@@ -87,9 +87,7 @@ void write_block_fixture(const fs::path &path) {
             pixel(picture.get(), x, y) = master_shade(hue((x / 4 + y / 4) % 14), y % 16);
         }
     }
-    require(zstoreblock(text(path).c_str(), picture.get()) == 0, "cannot write " + text(path));
-    const owned_block read(zfetchblock(text(path).c_str()));
-    require(same_block(read.get(), picture.get()), text(path) + " reads back changed");
+    write_checked_block(path, picture.get());
 }
 
 void write_palette_fixture(const fs::path &path) {

@@ -136,14 +136,6 @@ palette_bytes cursor_palette() {
     return p;
 }
 
-// The arrow's tip is its top-left pixel, so the pointer's position is where it points.
-const picture_rows arrow_shape = {
-    "X...............", "XX..............", "XoX.............", "XooX............",
-    "XoooX...........", "XooooX..........", "XoooooX.........", "XooooooX........",
-    "XoooooooX.......", "XooooooooX......", "XoooooXXXXX.....", "XooXooX.........",
-    "XoX.XooX........", "XX..XooX........", "X....XooX.......", ".....XXXX.......",
-};
-
 // Frame k of the arrow: a band of light runs down its body from tip to tail.
 owned_block arrow(int frame) {
     owned_block image = new_block(16, 16);

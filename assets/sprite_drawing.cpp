@@ -15,6 +15,13 @@ owned_block drawn_image(const picture_rows &rows, uint8_t (*colour_of_letter)(ch
     return image;
 }
 
+const picture_rows arrow_shape = {
+    "X...............", "XX..............", "XoX.............", "XooX............",
+    "XoooX...........", "XooooX..........", "XoooooX.........", "XooooooX........",
+    "XoooooooX.......", "XooooooooX......", "XoooooXXXXX.....", "XooXooX.........",
+    "XoX.XooX........", "XX..XooX........", "X....XooX.......", ".....XXXX.......",
+};
+
 bool has_ink(const block *image) {
     const uint8_t *pixels = block_pixels(image);
     for (int i = 0; i < image->width * image->height; ++i)

@@ -13,6 +13,10 @@
 using picture_rows = std::vector<const char *>;
 owned_block drawn_image(const picture_rows &rows, uint8_t (*colour_of_letter)(char));
 
+// The mouse arrow of the cursor programs, 16x16, 'X' its outline and 'o' its body: its tip is
+// its top-left pixel, so the pointer's position is where it points.
+extern const picture_rows arrow_shape;
+
 // True when any pixel of the image is not 0.
 bool has_ink(const block *image);
 

@@ -10,6 +10,7 @@
 #include "bench_screen.h"
 #include "font_file.h"
 #include "machine.h"
+#include "peers/allegro_drawing.h"
 #include "zbk.h"
 
 namespace {
@@ -56,6 +57,48 @@ void memcpy_block_rows(benchmark::State &state) {
     zdiscardblock(b);
 }
 BENCHMARK(memcpy_block_rows)->Arg(16)->Arg(320);
+
+// The floor of a 16x16 paste: sixteen rows of a copy whose size the compiler knows.
+void fixed_size_copy_16x16(benchmark::State &state) {
+    uint8_t *bits = benchmark_screen();
+    std::vector<uint8_t> source(16 * 16, 9);
+    for (auto _ : state) {
+        for (int row = 0; row < 16; ++row) std::memcpy(bits + row * 320, &source[row * 16], 16);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 16 * 16);
+}
+BENCHMARK(fixed_size_copy_16x16);
+
+// Allegro 4's blit and draw_sprite of a 16x16 or 320x200 bitmap (every fourth pixel 0) onto a
+// 320x200 memory bitmap.
+void allegro_paste(benchmark::State &state, bool transparent) {
+    const int size = static_cast<int>(state.range(0));
+    allegro_surface *screen = make_allegro_surface(320, 200);
+    allegro_surface *image = make_allegro_surface(size, size == 16 ? 16 : 200, 4);
+    if (!screen || !image) return state.SkipWithError("Allegro did not start");
+    for (auto _ : state) {
+        if (transparent) {
+            allegro_draw_sprite(image, screen, 0, 0);
+        } else {
+            allegro_blit(image, screen, 0, 0);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * size * (size == 16 ? 16 : 200));
+    free_allegro_surface(image);
+    free_allegro_surface(screen);
+}
+
+void allegro_blit_block(benchmark::State &state) {
+    allegro_paste(state, false);
+}
+BENCHMARK(allegro_blit_block)->Arg(16)->Arg(320);
+
+void allegro_draw_sprite_block(benchmark::State &state) {
+    allegro_paste(state, true);
+}
+BENCHMARK(allegro_draw_sprite_block)->Arg(16)->Arg(320);
 
 void zcopyregion_block_to_screen(benchmark::State &state) {
     benchmark_screen();
@@ -122,6 +165,19 @@ void zprinttext_loaded_font(benchmark::State &state) {
     text_line(state, loaded_font());
 }
 BENCHMARK(zprinttext_loaded_font);
+
+// The same line in Allegro 4's built-in 8x8 font, ink on paper.
+void allegro_textout_ex(benchmark::State &state) {
+    allegro_surface *screen = make_allegro_surface(320, 200);
+    if (!screen) return state.SkipWithError("Allegro did not start");
+    for (auto _ : state) {
+        allegro_text(screen, forty_characters.c_str(), 0, 100, 15, 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 40 * 8 * 8);
+    free_allegro_surface(screen);
+}
+BENCHMARK(allegro_textout_ex);
 
 // The eight screen rows that a line of 40 characters covers.
 void memcpy_text_rows(benchmark::State &state) {

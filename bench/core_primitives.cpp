@@ -8,6 +8,7 @@
 
 #include "bench_screen.h"
 #include "machine.h"
+#include "peers/allegro_drawing.h"
 #include "zbk.h"
 
 namespace {
@@ -35,6 +36,19 @@ void memset_screen(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * screen_bytes);
 }
 BENCHMARK(memset_screen);
+
+void allegro_clear_to_color(benchmark::State &state) {
+    allegro_surface *screen = make_allegro_surface(320, 200);
+    if (!screen) return state.SkipWithError("Allegro did not start");
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        allegro_fill(screen, ++colour);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * screen_bytes);
+    free_allegro_surface(screen);
+}
+BENCHMARK(allegro_clear_to_color);
 
 // Square boxes of the given side, top-left at (10, 0).
 void zfillbox_square(benchmark::State &state) {
@@ -89,6 +103,49 @@ void store_diagonal_bytes(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(store_diagonal_bytes);
+
+// A 130-pixel line through the clipped line routine: inside the screen (argument 0), or from 70
+// pixels left of the screen so that only its last 60 pixels are drawn (argument 1).
+struct line_ends {
+    int x1, y1, x2, y2;
+};
+line_ends line_130(const benchmark::State &state) {
+    return state.range(0) == 0 ? line_ends{10, 20, 139, 80} : line_ends{-70, 20, 59, 80};
+}
+
+void zstrokeline_130(benchmark::State &state) {
+    benchmark_screen();
+    const line_ends line = line_130(state);
+    for (auto _ : state) {
+        zstrokeline(line.x1, line.y1, line.x2, line.y2);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 130);
+}
+BENCHMARK(zstrokeline_130)->Arg(0)->Arg(1);
+
+void store_130_bytes(benchmark::State &state) {
+    uint8_t *bits = benchmark_screen();
+    for (auto _ : state) {
+        for (int i = 0; i < 130; ++i) bits[i * 321] = zcolor;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 130);
+}
+BENCHMARK(store_130_bytes);
+
+void allegro_line_130(benchmark::State &state) {
+    allegro_surface *screen = make_allegro_surface(320, 200);
+    if (!screen) return state.SkipWithError("Allegro did not start");
+    const line_ends line = line_130(state);
+    for (auto _ : state) {
+        allegro_line(screen, line.x1, line.y1, line.x2, line.y2, 7);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 130);
+    free_allegro_surface(screen);
+}
+BENCHMARK(allegro_line_130)->Arg(0)->Arg(1);
 
 void zquickline_row(benchmark::State &state) {
     benchmark_screen();

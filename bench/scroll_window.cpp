@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "peers/allegro_drawing.h"
 #include "zbk.h"
 
 namespace {
@@ -110,5 +111,27 @@ void memcpy_window(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * window_bytes);
 }
 BENCHMARK(memcpy_window);
+
+// Allegro 4 drawing the same 21 x 13 cells at the same unaligned offset into a 320x192 memory
+// bitmap: 273 blits of 16x16 tiles, clipped at the edges.
+void allegro_tile_blits(benchmark::State &state) {
+    allegro_surface *window =
+        make_allegro_surface(window_columns * tile_size, window_rows * tile_size);
+    std::vector<allegro_surface *> tiles;
+    for (int tile = 0; tile < 64; ++tile)
+        tiles.push_back(make_allegro_surface(tile_size, tile_size));
+    if (!window || !tiles.back()) return state.SkipWithError("Allegro did not start");
+    for (auto _ : state) {
+        for (int row = 0; row <= window_rows; ++row)
+            for (int column = 0; column <= window_columns; ++column)
+                allegro_blit(tiles[size_t((row * map_columns + column) % 64)], window,
+                             column * tile_size - 5, row * tile_size - 5);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * window_bytes);
+    for (allegro_surface *tile : tiles) free_allegro_surface(tile);
+    free_allegro_surface(window);
+}
+BENCHMARK(allegro_tile_blits);
 
 } // namespace

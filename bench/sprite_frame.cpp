@@ -3,9 +3,11 @@
 // memcpy (scene copied into a work buffer, the same sprites pasted, the buffer copied out).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine.h"
+#include "peers/allegro_drawing.h"
 #include "zbk.h"
 
 namespace {
@@ -90,5 +92,74 @@ void whole_screen_memcpy_frame(benchmark::State &state) {
     zdiscardblock(back);
 }
 BENCHMARK(whole_screen_memcpy_frame);
+
+// The same 100 sprites with Allegro 4 on memory bitmaps (back, work and screen); the sprite
+// image's left column is colour 0.
+struct allegro_scene {
+    allegro_surface *back = make_allegro_surface(320, 200);
+    allegro_surface *work = make_allegro_surface(320, 200);
+    allegro_surface *screen = make_allegro_surface(320, 200);
+    allegro_surface *sprite = make_allegro_surface(sprite_size, sprite_size, sprite_size);
+    int x[sprite_count], y[sprite_count], dx[sprite_count], dy[sprite_count];
+    int frame = 0;
+    allegro_scene() {
+        for (int n = 0; n < sprite_count; ++n)
+            x[n] = start_x(n), y[n] = start_y(n), dx[n] = step_x(n), dy[n] = step_y(n);
+    }
+    ~allegro_scene() {
+        for (allegro_surface *surface : {back, work, screen, sprite})
+            if (surface) free_allegro_surface(surface);
+    }
+    bool ready() const { return back && work && screen && sprite; }
+    void move(int n) {
+        if (frame % 40 == 0) dx[n] = -dx[n];
+        if (frame % 25 == 0) dy[n] = -dy[n];
+        x[n] += dx[n], y[n] += dy[n];
+    }
+};
+
+// Wipe each sprite's old place from the back bitmap, move and draw the sprites, and copy each
+// sprite's old and new places joined (17x17) to the screen bitmap.
+void allegro_dirty_rectangle_frame(benchmark::State &state) {
+    allegro_scene scene;
+    if (!scene.ready()) return state.SkipWithError("Allegro did not start");
+    for (auto _ : state) {
+        for (int n = 0; n < sprite_count; ++n)
+            allegro_blit_area(scene.back, scene.work, scene.x[n], scene.y[n], scene.x[n],
+                              scene.y[n], sprite_size, sprite_size);
+        ++scene.frame;
+        int old_x[sprite_count], old_y[sprite_count];
+        for (int n = 0; n < sprite_count; ++n) {
+            old_x[n] = scene.x[n], old_y[n] = scene.y[n];
+            scene.move(n);
+            allegro_draw_sprite(scene.sprite, scene.work, scene.x[n], scene.y[n]);
+        }
+        for (int n = 0; n < sprite_count; ++n) {
+            const int left = std::min(old_x[n], scene.x[n]), top = std::min(old_y[n], scene.y[n]);
+            allegro_blit_area(scene.work, scene.screen, left, top, left, top, sprite_size + 1,
+                              sprite_size + 1);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(allegro_dirty_rectangle_frame);
+
+// The back bitmap copied whole into the work bitmap, the sprites drawn, the work bitmap copied
+// whole to the screen bitmap.
+void allegro_full_screen_frame(benchmark::State &state) {
+    allegro_scene scene;
+    if (!scene.ready()) return state.SkipWithError("Allegro did not start");
+    for (auto _ : state) {
+        allegro_blit(scene.back, scene.work, 0, 0);
+        ++scene.frame;
+        for (int n = 0; n < sprite_count; ++n) {
+            scene.move(n);
+            allegro_draw_sprite(scene.sprite, scene.work, scene.x[n], scene.y[n]);
+        }
+        allegro_blit(scene.work, scene.screen, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(allegro_full_screen_frame);
 
 } // namespace

@@ -15,14 +15,13 @@ void zquickline(int x1, int y1, int x2, int y2) {
         zstrokeline(from_x, from_y, to_x, to_y);
         return;
     }
-    walk_line(from_x, from_y, to_x, to_y, true,
-              [](uint8_t *address, int, int) { *address = zcolor; });
+    walk_line(from_x, from_y, to_x, to_y,
+              [colour = zcolor](uint8_t *address) { *address = colour; });
 }
 
 void zdashline(int x1, int y1, int x2, int y2, uint16_t pattern) {
     unsigned pixel_index = 0;
-    walk_line(as_int16(x1), as_int16(y1), as_int16(x2), as_int16(y2), true,
-              [&](uint8_t *address, int, int) {
-                  if (pattern >> (pixel_index++ % 16) & 1) *address = zcolor;
-              });
+    walk_line(as_int16(x1), as_int16(y1), as_int16(x2), as_int16(y2), [&](uint8_t *address) {
+        if (pattern >> (pixel_index++ % 16) & 1) *address = zcolor;
+    });
 }

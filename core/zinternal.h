@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 
 #include "zcore.h"
 
@@ -32,32 +33,82 @@ inline uint8_t *target_address(int x, int y) {
     return ztargetbits + static_cast<int32_t>(y) * ztargetwidth + x;
 }
 
-// Bresenham walk from (x1, y1) to (x2, y2), shared by the line routines: calls
-// plot(address, x, y) for each pixel in order. A line with as many columns as rows is stepped
-// row by row unless x_major_on_tie (the pixels are the same either way).
+// Rows of n bytes between surfaces, top to bottom. Each row is read whole before it is written,
+// so a row that overlaps itself comes out as with memmove. The common block widths 8, 16 and 32
+// are one fixed-size move a row, other rows up to 32 bytes two fixed-size moves that may overlap
+// each other, wider rows one memmove.
+template <size_t size, bool exact>
+inline void copy_rows_of(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                         int rows) {
+    const int tail_at = exact ? 0 : n - int(size);
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch) {
+        uint8_t head[size], tail[size];
+        memcpy(head, from, size);
+        if (!exact) memcpy(tail, from + tail_at, size);
+        memcpy(to, head, size);
+        if (!exact) memcpy(to + tail_at, tail, size);
+    }
+}
+[[gnu::always_inline]] inline void copy_rows(uint8_t *to, int to_pitch, const uint8_t *from,
+                                             int from_pitch, int n, int rows) {
+    switch (n) {
+    case 8:
+        return copy_rows_of<8, true>(to, to_pitch, from, from_pitch, n, rows);
+    case 16:
+        return copy_rows_of<16, true>(to, to_pitch, from, from_pitch, n, rows);
+    case 32:
+        return copy_rows_of<32, true>(to, to_pitch, from, from_pitch, n, rows);
+    }
+    if (n > 16 && n < 32) return copy_rows_of<16, false>(to, to_pitch, from, from_pitch, n, rows);
+    if (n > 8 && n < 16) return copy_rows_of<8, false>(to, to_pitch, from, from_pitch, n, rows);
+    if (n >= 4 && n < 8) return copy_rows_of<4, false>(to, to_pitch, from, from_pitch, n, rows);
+    if (n == 3) return copy_rows_of<2, false>(to, to_pitch, from, from_pitch, n, rows);
+    if (n >= 1 && n < 3) return copy_rows_of<1, false>(to, to_pitch, from, from_pitch, n, rows);
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch) memmove(to, from, size_t(n));
+}
+
+// Rows as wide as both surfaces lie back to back on both sides: one run.
+inline bool rows_are_one_run(int to_pitch, int from_pitch, int n) {
+    return n == from_pitch && n == to_pitch;
+}
+
+// The rows of a paste, already clipped: n bytes of each of `rows` rows, opaque or with colour 0
+// transparent (the transparent ones are with the block paste). Inlined, so that a small paste
+// pays for no more calls than its own.
+void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                      int rows);
+[[gnu::always_inline]] inline void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from,
+                                              int from_pitch, int n, int rows, bool transparent) {
+    if (transparent) return paste_solid_rows(to, to_pitch, from, from_pitch, n, rows);
+    if (rows_are_one_run(to_pitch, from_pitch, n)) return copy_rows(to, 0, from, 0, n * rows, 1);
+    copy_rows(to, to_pitch, from, from_pitch, n, rows);
+}
+
+// Bresenham walk from (x1, y1) to (x2, y2), shared by the unclipped line routines: calls
+// plot(address) for each pixel in order. A line with as many columns as rows is stepped column by
+// column (stepped row by row its pixels would be the same).
 template <typename Plot>
-inline void walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool x_major_on_tie,
-                      Plot &&plot) {
+inline void walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Plot &&plot) {
     const int x_step = x2 < x1 ? -1 : 1;
     const int y_step = y2 < y1 ? -1 : 1;
     const int row_step = y_step * ztargetwidth;
     const int dx = x2 < x1 ? x1 - x2 : x2 - x1;
     const int dy = y2 < y1 ? y1 - y2 : y2 - y1;
     uint8_t *address = target_address(x1, y1);
-    int x = x1, y = y1, error = 0;
-    if (dx > dy || (x_major_on_tie && dx == dy)) {
+    int error = 0;
+    if (dx >= dy) {
         for (int count = dx + 1; count > 0; --count) {
-            plot(address, x, y);
-            x += x_step, address += x_step, error += dy;
-            if (error >= dx) y += y_step, address += row_step, error -= dx;
+            plot(address);
+            address += x_step, error += dy;
+            if (error >= dx) address += row_step, error -= dx;
         }
         return;
     }
     for (int count = dy + 1; count > 0; --count) {
-        plot(address, x, y);
+        plot(address);
         error += dx;
-        if (error >= dy) x += x_step, address += x_step, error -= dy;
-        y += y_step, address += row_step;
+        if (error >= dy) address += x_step, error -= dy;
+        address += row_step;
     }
 }
 

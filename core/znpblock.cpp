@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 #include "zbk.h"
 #include "zinternal.h"
@@ -48,20 +55,105 @@ block *zgrabblock(int x1, int y1, int x2, int y2) {
     return b;
 }
 
-void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        uint32_t four, under;
-        memcpy(&four, source + i, 4);
-        memcpy(&under, destination + i, 4);
-        // Bit 7 of each byte of `set` tells whether that source byte is non-zero.
-        const uint32_t set = ((four & 0x7f7f7f7fu) + 0x7f7f7f7fu) | four;
-        const uint32_t keep_source = ((set & 0x80808080u) >> 7) * 0xffu;
-        const uint32_t mixed = (four & keep_source) | (under & ~keep_source);
-        memcpy(destination + i, &mixed, 4);
+namespace {
+
+// Source bytes over destination bytes a word at a time, keeping the destination where a source
+// byte is 0.
+template <typename word> void copy_solid_word(uint8_t *destination, const uint8_t *source) {
+    constexpr word low_seven = word(~word(0)) / 0xff * 0x7f, high_bit = low_seven << 1 & ~low_seven;
+    word over, under;
+    memcpy(&over, source, sizeof over);
+    memcpy(&under, destination, sizeof under);
+    // Bit 7 of each byte of `set` tells whether that source byte is non-zero.
+    const word set = ((over & low_seven) + low_seven) | over;
+    const word keep_source = ((set & high_bit) >> 7) * 0xff;
+    const word mixed = (over & keep_source) | (under & ~keep_source);
+    memcpy(destination, &mixed, sizeof mixed);
+}
+
+template <size_t size> void copy_solid_step(uint8_t *destination, const uint8_t *source) {
+    if constexpr (size == 16) {
+#ifdef __SSE2__
+        const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(destination));
+        const __m128i clear = _mm_cmpeq_epi8(over, _mm_setzero_si128());
+        const __m128i mixed = _mm_or_si128(_mm_and_si128(clear, under), over);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), mixed);
+#else
+        copy_solid_word<uint64_t>(destination, source);
+        copy_solid_word<uint64_t>(destination + 8, source + 8);
+#endif
+    } else {
+        copy_solid_word<std::conditional_t<size == 8, uint64_t, uint32_t>>(destination, source);
     }
-    for (; i < count; ++i) {
-        if (source[i]) destination[i] = source[i];
+}
+
+// Transparent rows of n bytes, size <= n <= 2 x size, as a step at the start of each row and,
+// unless n is exactly size, one that ends with it: copying a byte twice changes nothing, since
+// the source and the destination do not overlap.
+template <size_t size, bool exact = false>
+void copy_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                     int rows) {
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch) {
+        copy_solid_step<size>(to, from);
+        if (!exact) copy_solid_step<size>(to + n - size, from + n - size);
+    }
+}
+
+#ifdef __x86_64__
+// Long runs go 64 bytes at a time where the processor has AVX-512BW, which is looked up at run
+// time (the build assumes only the x86-64 baseline, SSE2): each step stores only the source
+// bytes that are not 0, so the destination is not read at all.
+__attribute__((target("avx512bw"), always_inline)) inline void
+copy_solid_sixty_four(uint8_t *destination, const uint8_t *source, __mmask64 inside) {
+    const __m512i over = _mm512_maskz_loadu_epi8(inside, source);
+    _mm512_mask_storeu_epi8(destination, inside & _mm512_test_epi8_mask(over, over), over);
+}
+
+__attribute__((target("avx512bw"))) void copy_solid_long(uint8_t *destination,
+                                                         const uint8_t *source, int count) {
+    const __mmask64 all = ~__mmask64(0);
+    int i = 0;
+    for (; i + 128 <= count; i += 128) {
+        copy_solid_sixty_four(destination + i, source + i, all);
+        copy_solid_sixty_four(destination + i + 64, source + i + 64, all);
+    }
+    for (; i + 64 <= count; i += 64) copy_solid_sixty_four(destination + i, source + i, all);
+    if (i < count) copy_solid_sixty_four(destination + i, source + i, all >> (64 - (count - i)));
+}
+
+bool has_avx512bw() {
+    static const bool present = __builtin_cpu_supports("avx512bw");
+    return present;
+}
+#endif
+
+} // namespace
+
+// A run of 4 bytes or more is covered by whole steps and one last step that ends with the run
+// and may cover bytes already done: copying those again changes nothing, since the source and
+// the destination do not overlap.
+void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
+#ifdef __x86_64__
+    if (count >= 64 && has_avx512bw()) return copy_solid_long(destination, source, count);
+#endif
+    if (count >= 16) {
+        int i = 0;
+        for (; i + 64 < count; i += 64) {
+            copy_solid_step<16>(destination + i, source + i);
+            copy_solid_step<16>(destination + i + 16, source + i + 16);
+            copy_solid_step<16>(destination + i + 32, source + i + 32);
+            copy_solid_step<16>(destination + i + 48, source + i + 48);
+        }
+        for (; i + 16 < count; i += 16) copy_solid_step<16>(destination + i, source + i);
+        copy_solid_step<16>(destination + count - 16, source + count - 16);
+    } else if (count >= 8) {
+        copy_solid_rows<8>(destination, 0, source, 0, count, 1);
+    } else if (count >= 4) {
+        copy_solid_rows<4>(destination, 0, source, 0, count, 1);
+    } else {
+        for (int i = 0; i < count; ++i)
+            if (source[i]) destination[i] = source[i];
     }
 }
 
@@ -82,13 +174,17 @@ void zpasteblock(int x, int y, const block *b, int mode) {
         source += (zcliptop - py) * width;
         py = zcliptop;
     }
-    const bool transparent = as_int16(mode) != 0;
-    for (int row = py; row <= last; ++row, source += width) {
-        uint8_t *destination = target_address(px, row);
-        if (transparent) {
-            zcopysolid(destination, source, n);
-        } else {
-            memcpy(destination, source, size_t(n));
-        }
-    }
+    const int rows = last - py + 1;
+    if (rows <= 0) return;
+    paste_rows(target_address(px, py), ztargetwidth, source, width, n, rows, as_int16(mode) != 0);
+}
+
+void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
+                      int rows) {
+    if (rows_are_one_run(to_pitch, from_pitch, n)) return zcopysolid(to, from, n * rows);
+    if (n == 16) return copy_solid_rows<16, true>(to, to_pitch, from, from_pitch, n, rows);
+    if (n > 16 && n <= 32) return copy_solid_rows<16>(to, to_pitch, from, from_pitch, n, rows);
+    if (n >= 8 && n < 16) return copy_solid_rows<8>(to, to_pitch, from, from_pitch, n, rows);
+    if (n >= 4 && n < 8) return copy_solid_rows<4>(to, to_pitch, from, from_pitch, n, rows);
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch) zcopysolid(to, from, n);
 }

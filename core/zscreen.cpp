@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zscreen);
 
@@ -62,7 +63,5 @@ void zcopyregion(int x1, int y1, int x2, int y2, const block *source, int x, int
     const surface to = surface_of(destination);
     const uint8_t *from_row = from.pixels + static_cast<int32_t>(source_y) * from.pitch + source_x;
     uint8_t *to_row = to.pixels + static_cast<int32_t>(to_y) * to.pitch + to_x;
-    // Row by row from the top; memmove keeps each row right when it overlaps itself.
-    for (; rows > 0; --rows, from_row += from.pitch, to_row += to.pitch)
-        std::memmove(to_row, from_row, static_cast<size_t>(columns));
+    copy_rows(to_row, to.pitch, from_row, from.pitch, columns, rows);
 }

@@ -1,6 +1,8 @@
 // Text in graphics modes: the text state, characters from the ROM font or a loaded font, strings
 // with an advancing position, and the blinking bar cursor.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "zbk.h"
 #include "zinternal.h"
@@ -21,16 +23,59 @@ namespace {
 
 constexpr uint32_t rom_font_address = 0xFFA6E;
 
-// Ink on set bits unless the mode is 1, paper on clear bits unless the mode is 0.
-void apply_pixel_rule(uint8_t *pixel, bool ink) {
-    if (ink) {
-        if (ztextmode != 1) *pixel = static_cast<uint8_t>(ztextink);
-    } else if (ztextmode != 0) {
-        *pixel = static_cast<uint8_t>(ztextpaper);
-    }
+// Each glyph byte as eight pixel masks, leftmost (bit 7) first: FFh for a set bit, 0 for a clear.
+constexpr std::array<std::array<uint8_t, 8>, 256> glyph_masks = [] {
+    std::array<std::array<uint8_t, 8>, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int column = 0; column < 8; ++column)
+            masks[bits][column] = bits & (0x80 >> column) ? 0xFF : 0;
+    return masks;
+}();
+
+// The text state as one string draws with it, read once: ink and paper in all eight bytes,
+// which pixels the mode writes, and the ROM font's table. The drawing routines take it by value,
+// so that the pixel stores cannot be taken to change it.
+struct text_style {
+    uint64_t ink, paper;
+    bool writes_ink, writes_paper;
+    const uint8_t *rom_font;
+};
+
+text_style current_style() {
+    const uint64_t every_byte = 0x0101010101010101u;
+    return {every_byte * static_cast<uint8_t>(ztextink),
+            every_byte * static_cast<uint8_t>(ztextpaper), ztextmode != 1, ztextmode != 0,
+            linear(rom_font_address)};
 }
 
-int print_rom_char(int code, int x, int y) {
+// Applies the pixel rule (ink on set bits unless the mode is 1, paper on clear bits unless it is
+// 0) to columns from..to-1 of the eight that the glyph byte covers from `pixel` on.
+[[gnu::always_inline]] inline void draw_glyph_byte(uint8_t *pixel, uint8_t bits, int from, int to,
+                                                   const text_style &style) {
+    uint64_t ink_mask;
+    memcpy(&ink_mask, glyph_masks[bits].data(), 8);
+    const uint64_t written =
+        (style.writes_ink ? ink_mask : 0) | (style.writes_paper ? ~ink_mask : 0);
+    const uint64_t colours = (style.ink & ink_mask) | (style.paper & ~ink_mask);
+    if (from == 0 && to == 8 && style.writes_ink && style.writes_paper) {
+        memcpy(pixel, &colours, 8);
+        return;
+    }
+    if (from == 0 && to == 8) {
+        uint64_t under;
+        memcpy(&under, pixel, 8);
+        const uint64_t mixed = (colours & written) | (under & ~written);
+        memcpy(pixel, &mixed, 8);
+        return;
+    }
+    uint8_t colour_bytes[8], written_bytes[8];
+    memcpy(colour_bytes, &colours, 8);
+    memcpy(written_bytes, &written, 8);
+    for (int column = from; column < to; ++column)
+        if (written_bytes[column]) pixel[column] = colour_bytes[column];
+}
+
+int print_rom_char(int code, int x, int y, const text_style style) {
     if (code < 0 || code > 255) return 0;
     if (ztextgrid == 1) {
         x *= 8;
@@ -50,18 +95,17 @@ int print_rom_char(int code, int x, int y) {
         y = zcliptop;
     }
     if (last_column < 0 || last_row < 0) return 8;
-    const uint8_t *glyph = linear(rom_font_address + uint32_t(code) * 8);
-    for (int i = 0; i <= last_row; ++i) {
-        uint8_t bits = static_cast<uint8_t>(glyph[skip + i] << shift);
-        uint8_t *pixel = target_address(x, y + i);
-        for (int column = 0; column <= last_column; ++column, bits <<= 1) {
-            apply_pixel_rule(pixel + column, bits & 0x80);
-        }
+    const uint8_t *glyph = style.rom_font + code * 8;
+    const int pitch = ztargetwidth;
+    uint8_t *pixel = target_address(x, y);
+    for (int i = 0; i <= last_row; ++i, pixel += pitch) {
+        const uint8_t bits = static_cast<uint8_t>(glyph[skip + i] << shift);
+        draw_glyph_byte(pixel, bits, 0, last_column + 1, style);
     }
     return 8;
 }
 
-int print_font_char(int code, int x, int y, const font *f) {
+int print_font_char(int code, int x, int y, const font *f, const text_style style) {
     if (code < 0 || code >= 128) return 0;
     const zglyph glyph = zfontglyph(f, code);
     const int row_bytes = zglyphrowbytes(glyph.width);
@@ -76,33 +120,40 @@ int print_font_char(int code, int x, int y, const font *f) {
     if (columns < 0 || rows < 0) return glyph.width;
     // The left edge is clipped pixel by pixel.
     const int first_column = std::max(0, zclipleft - x);
-    for (int row = 0; row < rows; ++row, source += row_bytes) {
-        uint8_t *pixel = target_address(x, y + row);
-        for (int k = first_column; k < columns; ++k) {
-            apply_pixel_rule(pixel + k, source[k / 8] & (0x80 >> (k % 8)));
+    const int pitch = ztargetwidth;
+    uint8_t *pixel = target_address(x, y);
+    for (int row = 0; row < rows; ++row, source += row_bytes, pixel += pitch) {
+        for (int byte = 0; byte < row_bytes; ++byte) {
+            const int from = std::max(first_column - 8 * byte, 0);
+            const int to = std::min(columns - 8 * byte, 8);
+            if (from < to) draw_glyph_byte(pixel + 8 * byte, source[byte], from, to, style);
         }
     }
     return glyph.width;
 }
 
+int print_char(int code, int x, int y, const font *f, const text_style &style) {
+    return f ? print_font_char(code, x, y, f, style) : print_rom_char(code, x, y, style);
+}
+
 } // namespace
 
 int zprintchar(int code, int x, int y, const font *f) {
-    const int c = as_int16(code), px = as_int16(x), py = as_int16(y);
-    return f ? print_font_char(c, px, py, f) : print_rom_char(c, px, py);
+    return print_char(as_int16(code), as_int16(x), as_int16(y), f, current_style());
 }
 
 int zprinttext(int x, int y, const font *f, const char *text) {
     const int16_t px = as_int16(x), py = as_int16(y);
     ztextx = px;
     const bool in_cells = !f && ztextgrid == 1;
+    const text_style style = current_style();
     int count = 0;
     for (; text[count]; ++count) {
         const int code = static_cast<unsigned char>(text[count]);
         if (in_cells) {
-            zprintchar(code, px - 1 + count, py, f);
+            print_char(code, as_int16(px - 1 + count), py, f, style);
         } else {
-            ztextx = static_cast<int16_t>(ztextx + zprintchar(code, ztextx, py, f));
+            ztextx = static_cast<int16_t>(ztextx + print_char(code, ztextx, py, f, style));
         }
     }
     return count;

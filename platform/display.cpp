@@ -1,7 +1,9 @@
 // What the card scans out, for the front ends: the picture of the current mode as RGB, and the
 // text screen as text. Graphics modes (mode 13h and the VESA modes, 8 bits a pixel through the
 // DAC or 15, 16, 24 and 32 bits of direct colour) show video memory from the display start, a
-// logical line at a time; memory past the card's end shows black.
+// logical line at a time; the rows below the line compare's scan line (the split screen) show it
+// from address 0. Memory past the card's end shows black, and so does the whole screen while the
+// attribute controller's palette address source is off.
 //
 // The front end reads video memory from its own thread while the program writes it, as a CRT
 // scans memory the CPU is changing: a frame may show a half-drawn picture, nothing more. Those
@@ -47,14 +49,16 @@ struct card_state {
     const uint8_t *memory;
     uint32_t display_start;
     uint32_t line_bytes;
+    int line_compare;
+    bool display_enabled;
     bool text_blinks;
 };
 
 card_state read_card_state() {
     std::lock_guard lock(device_lock());
     const vga_card &card = vga();
-    return {card.mode(),          card.palette(),    card.video_memory(),
-            card.display_start(), card.line_bytes(), card.text_blinks()};
+    return {card.mode(),       card.palette(),      card.video_memory(),    card.display_start(),
+            card.line_bytes(), card.line_compare(), card.display_enabled(), card.text_blinks()};
 }
 
 __attribute__((no_sanitize("thread"))) void copy_bytes(const volatile uint8_t *source, size_t size,
@@ -120,14 +124,23 @@ class pixel_decoder {
     direct_colour_layout fields_;
 };
 
+// Where row y starts: rows whose first scan line lies past the line compare continue from
+// address 0.
+uint64_t row_address(const card_state &card, int y) {
+    const int scan_lines = card.mode.scan_lines_per_row;
+    if (y * scan_lines <= card.line_compare)
+        return card.display_start + uint64_t(y) * card.line_bytes;
+    const int first_split_row = card.line_compare / scan_lines + 1;
+    return uint64_t(y - first_split_row) * card.line_bytes;
+}
+
 screen_image scan_out_graphics(const card_state &card) {
     const video_mode_layout &mode = card.mode;
     const pixel_decoder decoder(card);
     std::vector<uint8_t> line(size_t(mode.width) * decoder.bytes());
     image_writer image(mode.width, mode.height);
     for (int y = 0; y < mode.height; ++y) {
-        copy_card_memory(card, card.display_start + uint64_t(y) * card.line_bytes, line.size(),
-                         line.data());
+        copy_card_memory(card, row_address(card, y), line.size(), line.data());
         for (int x = 0; x < mode.width; ++x)
             image.put(x, y, decoder.colour(&line[size_t(x) * decoder.bytes()]));
     }
@@ -176,11 +189,20 @@ screen_image scan_out_text(const card_state &card) {
     return image.take();
 }
 
+// The screen size of the mode, all black.
+screen_image blank_screen(const video_mode_layout &mode) {
+    const bool text = mode.kind == picture_kind::text;
+    return image_writer(text ? text_columns * cell_width : mode.width,
+                        text ? text_rows * cell_height : mode.height)
+        .take();
+}
+
 } // namespace
 
 screen_image scan_out() {
     boot();
     const card_state card = read_card_state();
+    if (!card.display_enabled) return blank_screen(card.mode);
     if (card.mode.kind == picture_kind::text) return scan_out_text(card);
     return scan_out_graphics(card);
 }

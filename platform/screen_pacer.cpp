@@ -4,7 +4,8 @@
 // - the first write of a display frame starts that frame's picture;
 // - a write that goes back (to the picture's start or before it, or to a page the picture wrote
 //   already) after a pause is the next picture: it sleeps until the next display frame starts,
-//   which then counts as its frame;
+//   which then counts as its frame, unless the program polled the retrace meanwhile (it paces
+//   itself, and may draw a frame in pieces between its waits);
 // - any other write is the same picture going on: the next pages of a copy, the next bank of an
 //   SVGA copy, another window further on, or a sprite's rectangle written right after another.
 // Each fault opens the page written and its neighbours and closes the rest, so a copy that moves
@@ -67,6 +68,8 @@ struct pacer_state {
     int64_t let_through_ns = 0; // when the fault handler last returned
     int64_t started_ns = 0;     // when that picture began
     bool late = false;          // it began in the frame before, which the host ran it too late for
+    uint64_t status_reads = 0;  // the card's input status reads when that picture began
+    bool paces_itself = false;  // and whether there were any since the picture before
     std::bitset<video_memory_size / 4096> pages_written; // by that picture
 };
 pacer_state pacer;
@@ -120,6 +123,15 @@ void start_picture(uint64_t frame, uint64_t place) {
     pacer.first_write = place;
     pacer.pages_written.reset();
     pacer.started_ns = monotonic_ns();
+    const uint64_t status_reads = vga().status_reads();
+    pacer.paces_itself = status_reads != pacer.status_reads;
+    pacer.status_reads = status_reads;
+}
+
+// The program reads the retrace status between its pictures: it waits for the retrace itself, and
+// may draw a frame in several pictures after its wait.
+bool polls_the_retrace() {
+    return pacer.paces_itself || vga().status_reads() != pacer.status_reads;
 }
 
 // A write by the program's thread faulted at `address` in the window.
@@ -139,7 +151,7 @@ void pace_program_write(const uint8_t *address) {
         pacer.late = !next_picture;
         if (next_picture) start_picture(frame, place);
         pacer.frame = frame;
-    } else if (next_picture && pacer.late) {
+    } else if (next_picture && (pacer.late || polls_the_retrace())) {
         pacer.late = false;
         start_picture(frame, place);
     } else if (next_picture && !holds_cpu_lock && !running_handler) {

@@ -170,7 +170,8 @@ void clamp_to_map(int slot) {
 
 // Every cell the window shows, one more column and row than it holds for the partly visible
 // cells at the far edges. A map smaller than its window leaves the world position negative:
-// the cells left of and above the map are passed over.
+// the cells left of and above the map are passed over. A tile of the window's tile size wholly
+// inside the window needs no clipping: its rows go straight to the buffer.
 void draw_tiles(int slot) {
     const window_target target(slot);
     const int width = zslottilewidth[slot], height = zslottileheight[slot];
@@ -180,15 +181,26 @@ void draw_tiles(int slot) {
     const int columns = zslotmapcols[slot];
     const int last_column = std::min(first_column + zslotcols[slot], columns - 1);
     const int last_row = std::min(first_row + zslotrows[slot], zslotmaprows[slot] - 1);
-    const int skip = zslotmode[slot] == 0 ? -1 : as_int16(holetile);
+    const int mode = zslotmode[slot];
+    const int skip = mode == 0 ? -1 : as_int16(holetile);
+    const int left = zclipleft, top = zcliptop, right = zclipright, bottom = zclipbottom;
+    const int pitch = ztargetwidth;
     for (int row = std::max(first_row, 0); row <= last_row; ++row) {
         const int16_t *cells = zslotgrid[slot] + row * columns;
         const int y = first_y + (row - first_row) * height;
+        const bool row_inside = y >= top && y + height - 1 <= bottom;
         for (int column = std::max(first_column, 0); column <= last_column; ++column) {
             const int tile = cells[column];
             if (tile == skip) continue;
-            zpasteblock(first_x + (column - first_column) * width, y, tile_image(slot, tile),
-                        zslotmode[slot]);
+            const block *image = tile_image(slot, tile);
+            const int x = first_x + (column - first_column) * width;
+            if (row_inside && image != nullptr && image->width == width &&
+                image->height == height && x >= left && x + width - 1 <= right) {
+                paste_rows(target_address(x, y), pitch, block_pixels(image), width, width, height,
+                           as_int16(mode) != 0);
+            } else {
+                zpasteblock(x, y, image, mode);
+            }
         }
     }
 }

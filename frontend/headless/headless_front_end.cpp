@@ -1,7 +1,7 @@
-// The headless front end: no window. With ZBK_SCRIPT naming an input script it runs that script;
-// without one it types what arrives on the host's standard input, so that a person can use a
-// program from a terminal. The console text reaches the host's standard output from the
-// machine itself.
+// The headless front end: no window. With ZBK_SCRIPT naming an input script it runs that script
+// (and then types from the terminal, if one is attached); without one it types what arrives on
+// the host's standard input, so that a person can use a program from a terminal. The console text
+// reaches the host's standard output from the machine itself.
 #include "host_file.h"
 #include "input_script.h"
 #include "keyboard_typing.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr int bad_script_exit_code = 2;
 
 [[noreturn]] void refuse_script(const std::string &message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", printable(message).c_str());
     virtual_pc::end_program(bad_script_exit_code);
 }
 
@@ -59,12 +59,17 @@ void type_standard_input(const stop_signal &signal) {
 }
 
 // The script is read and every line checked here, at boot, before the program goes on: a bad
-// script ends the run before the program has done anything.
+// script ends the run before the program has done anything. When the script has run, a person
+// at a terminal goes on typing; without one the program is ended.
 front_end_body prepare_headless() {
     const char *script = std::getenv("ZBK_SCRIPT");
     if (!script || !*script) return type_standard_input;
     return [commands = read_and_check_script(script)](const stop_signal &signal) {
-        run_input_script(commands, signal);
+        if (!run_input_script(commands, signal)) return;
+        if (isatty(STDIN_FILENO))
+            type_standard_input(signal);
+        else
+            end_program_after_script(signal);
     };
 }
 

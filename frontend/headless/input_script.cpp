@@ -60,9 +60,9 @@ bool typable(char c) {
     return (c >= ' ' && c <= '~') || c == '\n' || c == '\t' || c == '\x1b';
 }
 
-std::string hex_byte(char c) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "0x%02x", static_cast<unsigned char>(c));
+std::string hex_digits(char c) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
     return digits;
 }
 
@@ -113,7 +113,7 @@ argument_problem parse_typed_text(std::string_view name, std::string_view argume
     command.written = arguments;
     if (auto problem = resolve_escapes(arguments, command.text)) return problem;
     const auto untypable = std::ranges::find_if_not(command.text, typable);
-    if (untypable != command.text.end()) return "cannot type character " + hex_byte(*untypable);
+    if (untypable != command.text.end()) return "cannot type character 0x" + hex_digits(*untypable);
     return std::nullopt;
 }
 
@@ -328,8 +328,18 @@ parsed_script parse_input_script(std::string_view script) {
     return parsed;
 }
 
+std::string printable(std::string_view text) {
+    constexpr size_t longest = 160;
+    std::string shown;
+    for (const char c : text) {
+        if (shown.size() >= longest) return shown + "...";
+        shown += c >= ' ' && c <= '~' ? std::string(1, c) : "\\x" + hex_digits(c);
+    }
+    return shown;
+}
+
 std::string describe(const script_error &error) {
-    return "script line " + std::to_string(error.line) + ": " + error.message;
+    return printable("script line " + std::to_string(error.line) + ": " + error.message);
 }
 
 } // namespace frontend

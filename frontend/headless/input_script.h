@@ -5,7 +5,8 @@
 //
 //   type TEXT                 types the rest of the line; \n Enter, \e Esc, \t Tab, \\ backslash
 //   press KEY                 a key down and up (see key_names.h: esc, f1, a, 0x1d, e0:0x48 ...)
-//   hold KEY / release KEY    a key down / up
+//   hold KEY / release KEY    a key down / up (up no sooner than the minimum hold after it went
+//                             down, see key_hold.h)
 //   mouse X Y                 moves the mouse to pixel (X, Y) of the 320x200 screen
 //   click [BUTTON]            a mouse button down and up: left (the default) or right
 //   button-down [BUTTON]      a mouse button down / up
@@ -83,7 +84,11 @@ struct parsed_script {
 
 parsed_script parse_input_script(std::string_view script);
 
-// "script line N: what is wrong"
+// "script line N: what is wrong", printable (see below).
 std::string describe(const script_error &error);
+
+// The text as one short line for a message: bytes other than printable ASCII as \xHH (a binary
+// file's bytes, a NUL), and the rest left off after 160 characters.
+std::string printable(std::string_view text);
 
 } // namespace frontend

@@ -1,5 +1,6 @@
 #include "keyboard_typing.h"
 
+#include "key_hold.h"
 #include "machine.h"
 
 namespace frontend {
@@ -7,19 +8,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Longer than a frame of a slow game (a few tens a second), far below the typematic delay.
-constexpr auto key_hold_time = 80ms;
 // About 25 characters a second.
 constexpr auto gap_after_key = 40ms;
 constexpr uint8_t scan_code_of_shift = 0x2A;
 
 } // namespace
 
-// Down, a hold, up and a gap; the release comes even when the signal cut the hold short.
+// Down, the minimum hold (far below the typematic delay), up and a gap; the release comes even when
+// the signal cut the hold short.
 template <typename down_type, typename up_type>
 bool hold_briefly(down_type down, up_type up, const stop_signal &signal) {
     down();
-    signal.sleep_for(key_hold_time);
+    signal.sleep_for(minimum_key_hold);
     up();
     return signal.sleep_for(gap_after_key);
 }

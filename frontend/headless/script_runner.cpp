@@ -1,5 +1,6 @@
 #include "script_runner.h"
 
+#include "key_hold.h"
 #include "keyboard_typing.h"
 #include "machine.h"
 #include "png_writer.h"
@@ -54,8 +55,21 @@ void save_text_screen(const script_command &command) {
     if (!file) fail(command, "cannot write " + command.text);
 }
 
-// Runs one command; false when the signal stopped it.
-bool run_command(const script_command &command, const stop_signal &signal) {
+// Lets a held key go up, after its minimum hold when it went down just before.
+bool release_key(key_hold &keys, key_code key, const stop_signal &signal) {
+    keys.release(key, key_hold::clock::now());
+    const auto due = keys.next_release();
+    if (!due) return true;
+    if (!signal.sleep_for(
+            std::chrono::ceil<std::chrono::milliseconds>(*due - key_hold::clock::now())))
+        return false;
+    keys.release_due(*due);
+    return true;
+}
+
+// Runs one command; false when the signal stopped it. `keys` holds the keys that hold KEY put
+// down.
+bool run_command(const script_command &command, key_hold &keys, const stop_signal &signal) {
     const key_code key = command.key;
     switch (command.action) {
     case script_action::type:
@@ -63,11 +77,10 @@ bool run_command(const script_command &command, const stop_signal &signal) {
     case script_action::press:
         return press_key(key, signal);
     case script_action::hold:
-        virtual_pc::key_down(key.scan_code, key.extended);
+        keys.press(key, key_hold::clock::now());
         return true;
     case script_action::release:
-        virtual_pc::key_up(key.scan_code, key.extended);
-        return true;
+        return release_key(keys, key, signal);
     case script_action::mouse_move:
         virtual_pc::mouse_move_to(2 * command.x, command.y);
         return true;
@@ -116,9 +129,20 @@ bool run_command(const script_command &command, const stop_signal &signal) {
 
 } // namespace
 
-void run_input_script(const std::vector<script_command> &commands, const stop_signal &signal) {
+bool run_input_script(const std::vector<script_command> &commands, const stop_signal &signal) {
+    key_hold keys{send_to_pc};
     for (const script_command &command : commands)
-        if (!run_command(command, signal)) return;
+        if (!run_command(command, keys, signal)) return false;
+    return true;
+}
+
+void end_program_after_script(const stop_signal &signal) {
+    if (!signal.sleep_for(default_wait_timeout_ms * 1ms)) return;
+    std::fprintf(stderr,
+                 "the script ended without quit and the program did not end within %d ms: "
+                 "ending it\n",
+                 default_wait_timeout_ms);
+    virtual_pc::end_program(script_failed_exit_code);
 }
 
 } // namespace frontend

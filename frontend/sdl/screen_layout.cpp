@@ -1,14 +1,10 @@
 #include "screen_layout.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace frontend {
 namespace {
-
-// The smallest 4:3 box that holds the picture without shrinking it in either direction.
-int four_by_three_width(int image_width, int image_height) {
-    return std::max(image_width, (image_height * 4 + 2) / 3);
-}
 
 constexpr int driver_scale_width = 640, driver_scale_height = 200;
 
@@ -22,22 +18,75 @@ screen_rect centred(int width, int height, int window_width, int window_height) 
     return {(window_width - width) / 2, (window_height - height) / 2, width, height};
 }
 
+// The picture centred in the window at `width` x `height`, enlarged by the largest whole numbers
+// that stay within that size (at least 1, so a shrunk picture is filtered down).
+screen_scaling fitted(int image_width, int image_height, int width, int height, int window_width,
+                      int window_height) {
+    const int factor_x = std::max(1, width / image_width);
+    const int factor_y = std::max(1, height / image_height);
+    return {centred(width, height, window_width, window_height), factor_x, factor_y,
+            image_width * factor_x, image_height * factor_y};
+}
+
+// The smallest whole-number factors that give the image the exact 4:3 shape: w*fx : h*fy = 4:3.
+void four_by_three_factors(int image_width, int image_height, int &factor_x, int &factor_y) {
+    const int across = 3 * image_width, down = 4 * image_height;
+    const int common = std::gcd(across, down);
+    factor_x = down / common;
+    factor_y = across / common;
+}
+
+screen_scaling four_by_three(int image_width, int image_height, int window_width,
+                             int window_height) {
+    int factor_x = 0, factor_y = 0;
+    four_by_three_factors(image_width, image_height, factor_x, factor_y);
+    const long long unit_width = 1LL * image_width * factor_x;
+    const long long unit_height = 1LL * image_height * factor_y;
+    const long long times = std::min(window_width / unit_width, window_height / unit_height);
+    if (times >= 1) {
+        const int width = static_cast<int>(unit_width * times);
+        const int height = static_cast<int>(unit_height * times);
+        return {centred(width, height, window_width, window_height),
+                static_cast<int>(factor_x * times), static_cast<int>(factor_y * times), width,
+                height};
+    }
+    const int quarters = std::min(window_width / 4, window_height / 3);
+    return fitted(image_width, image_height, 4 * quarters, 3 * quarters, window_width,
+                  window_height);
+}
+
+screen_scaling square(int image_width, int image_height, int window_width, int window_height) {
+    const int times = std::min(window_width / image_width, window_height / image_height);
+    if (times >= 1)
+        return fitted(image_width, image_height, image_width * times, image_height * times,
+                      window_width, window_height);
+    // Shrunk to the largest box of the image's own shape.
+    const bool width_limits =
+        1LL * window_width * image_height <= 1LL * window_height * image_width;
+    const int width = width_limits
+                          ? window_width
+                          : static_cast<int>(1LL * window_height * image_width / image_height);
+    const int height = width_limits
+                           ? static_cast<int>(1LL * window_width * image_height / image_width)
+                           : window_height;
+    return fitted(image_width, image_height, width, height, window_width, window_height);
+}
+
 } // namespace
 
-screen_rect picture_box(int image_width, int image_height) {
+screen_rect picture_box(int image_width, int image_height, pixel_shape shape) {
     if (image_width <= 0 || image_height <= 0) return {};
-    const int width = four_by_three_width(image_width, image_height);
+    if (shape == pixel_shape::square) return {0, 0, image_width, image_height};
+    const int width = std::max(image_width, (image_height * 4 + 2) / 3);
     return {0, 0, width, width * 3 / 4};
 }
 
-screen_rect place_picture(int image_width, int image_height, int window_width, int window_height) {
+screen_scaling scale_picture(int image_width, int image_height, int window_width, int window_height,
+                             pixel_shape shape) {
     if (image_width <= 0 || image_height <= 0 || window_width <= 0 || window_height <= 0) return {};
-    const screen_rect box = picture_box(image_width, image_height);
-    const int width = box.width, height = box.height;
-    const int scale = std::min(window_width / width, window_height / height);
-    if (scale >= 1) return centred(width * scale, height * scale, window_width, window_height);
-    const int fitted_width = std::min(window_width, window_height * 4 / 3);
-    return centred(fitted_width, fitted_width * 3 / 4, window_width, window_height);
+    if (shape == pixel_shape::square)
+        return square(image_width, image_height, window_width, window_height);
+    return four_by_three(image_width, image_height, window_width, window_height);
 }
 
 std::optional<pointer_position> pointer_on_driver_scale(const screen_rect &picture, int x, int y) {

@@ -1,5 +1,5 @@
-// Plays the virtual PC's speaker through the host's sound device. Without a sound device it
-// stays quiet: the program runs on without sound.
+// Plays the virtual PC's speaker through the host's sound device. Without a sound device the
+// program runs on without sound, after one line on standard error that says so.
 #pragma once
 
 #include "square_wave.h"

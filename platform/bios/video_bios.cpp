@@ -200,7 +200,6 @@ bool set_video_mode(int number, bool clear_memory) {
     {
         std::lock_guard lock(device_lock());
         vga().select_mode(*layout);
-        vga().reset_attribute_mode();
         vga().load_palette(default_palette());
     }
     if (clear_memory) clear_video_memory(*layout);

@@ -34,7 +34,8 @@ constexpr video_mode_layout vesa_mode(int number, int width, int height, int bit
             .memory_address = window_address,
             .refresh_hz = 60,
             .bits_per_pixel = bits_per_pixel,
-            .vesa = true};
+            .vesa = true,
+            .scan_lines_per_row = height == 200 ? 2 : 1};
 }
 
 constexpr video_mode_layout video_modes[] = {
@@ -47,7 +48,8 @@ constexpr video_mode_layout video_modes[] = {
      .rows = 25,
      .memory_address = window_address,
      .refresh_hz = 70,
-     .bits_per_pixel = 8},
+     .bits_per_pixel = 8,
+     .scan_lines_per_row = 2},
     vesa_mode(0x100, 640, 400, 8),
     vesa_mode(0x101, 640, 480, 8),
     vesa_mode(0x103, 800, 600, 8),
@@ -72,12 +74,23 @@ constexpr uint64_t retrace_share = 20;
 // Scan lines of a 70 Hz frame; the display is off for the last fifth of each line.
 constexpr uint64_t scan_lines_per_frame = 449;
 
-constexpr uint16_t attribute_port = 0x3C0, attribute_read_port = 0x3C1;
-constexpr uint8_t attribute_mode_index = 0x10;
 constexpr uint16_t dac_read_index_port = 0x3C7;
 constexpr uint16_t dac_write_index_port = 0x3C8;
 constexpr uint16_t dac_data_port = 0x3C9;
 constexpr uint16_t input_status_port = 0x3DA;
+constexpr uint16_t crtc_index_port = 0x3D4;
+constexpr uint16_t crtc_data_port = 0x3D5;
+constexpr uint16_t attribute_write_port = 0x3C0;
+constexpr uint16_t attribute_read_port = 0x3C1;
+
+constexpr int crtc_overflow = 0x07, crtc_maximum_scan_line = 0x09, crtc_line_compare = 0x18;
+constexpr uint8_t overflow_line_compare_bit = 0x10, maximum_scan_line_compare_bit = 0x40;
+constexpr int attribute_mode_control = 0x10;
+constexpr uint8_t attribute_register_bits = 0x1F, attribute_index_bits = 0x3F;
+constexpr uint8_t palette_address_source = 0x20;
+// Mode control: graphics with 8-bit colour in the graphics modes; blinking and line-graphics
+// characters in the text mode.
+constexpr uint8_t graphics_mode_control = 0x41, text_mode_control = 0x0C;
 
 uint8_t &component(dac_colour &colour, int which) {
     return which == 0 ? colour.red : which == 1 ? colour.green : colour.blue;
@@ -144,6 +157,7 @@ vga_card::vga_card() : layout_(find_video_mode(0x03)) {
         mmap(nullptr, video_memory_size, PROT_READ | PROT_WRITE, MAP_SHARED, memory_file_, 0);
     if (memory == MAP_FAILED) cannot_make_video_memory("virtual PC: cannot map the video memory");
     memory_ = static_cast<uint8_t *>(memory);
+    select_mode(*layout_);
 }
 
 void vga_card::select_mode(const video_mode_layout &layout) {
@@ -152,6 +166,22 @@ void vga_card::select_mode(const video_mode_layout &layout) {
     select_bank(0);
     display_start_ = 0;
     line_bytes_ = static_cast<uint32_t>(layout.width * bytes_per_pixel(layout));
+    crtc_[crtc_line_compare] = 0xFF;
+    crtc_[crtc_overflow] |= overflow_line_compare_bit;
+    crtc_[crtc_maximum_scan_line] |= maximum_scan_line_compare_bit;
+    attribute_[attribute_mode_control] =
+        layout.kind == picture_kind::text ? text_mode_control : graphics_mode_control;
+    attribute_index_ = palette_address_source;
+    attribute_expects_index_ = true;
+}
+
+bool vga_card::text_blinks() const {
+    return attribute_[attribute_mode_control] & 0x08;
+}
+
+int vga_card::line_compare() const {
+    return crtc_[crtc_line_compare] | (crtc_[crtc_overflow] & overflow_line_compare_bit) << 4 |
+           (crtc_[crtc_maximum_scan_line] & maximum_scan_line_compare_bit) << 3;
 }
 
 void vga_card::attach_window(uint8_t *window) {
@@ -203,8 +233,14 @@ uint8_t vga_card::read_port(uint16_t port, uint64_t count) {
         return read_dac_data();
     case input_status_port:
         return input_status(count);
+    case crtc_index_port:
+        return crtc_index_;
+    case crtc_data_port:
+        return read_crtc();
+    case attribute_write_port:
+        return attribute_index_;
     case attribute_read_port:
-        return (attribute_index_ & 0x1F) == attribute_mode_index ? attribute_mode_control_ : 0;
+        return read_attribute();
     default:
         return 0xFF;
     }
@@ -225,7 +261,13 @@ void vga_card::write_port(uint16_t port, uint8_t value) {
     case dac_data_port:
         write_dac_data(value);
         break;
-    case attribute_port:
+    case crtc_index_port:
+        crtc_index_ = value;
+        break;
+    case crtc_data_port:
+        if (crtc_index_ < crtc_register_count) crtc_[crtc_index_] = value;
+        break;
+    case attribute_write_port:
         write_attribute(value);
         break;
     default:
@@ -233,13 +275,25 @@ void vga_card::write_port(uint16_t port, uint8_t value) {
     }
 }
 
+uint8_t vga_card::read_crtc() const {
+    return crtc_index_ < crtc_register_count ? crtc_[crtc_index_] : 0xFF;
+}
+
+// Writes to 3C0h alternate between the index and the register's data, starting with the index
+// after a read of 3DAh.
 void vga_card::write_attribute(uint8_t value) {
     if (attribute_expects_index_) {
-        attribute_index_ = value;
-    } else if ((attribute_index_ & 0x1F) == attribute_mode_index) {
-        attribute_mode_control_ = value;
+        attribute_index_ = value & attribute_index_bits;
+    } else {
+        const int which = attribute_index_ & attribute_register_bits;
+        if (which < attribute_register_count) attribute_[size_t(which)] = value;
     }
     attribute_expects_index_ = !attribute_expects_index_;
+}
+
+uint8_t vga_card::read_attribute() const {
+    const int which = attribute_index_ & attribute_register_bits;
+    return which < attribute_register_count ? attribute_[size_t(which)] : 0xFF;
 }
 
 uint8_t vga_card::read_dac_data() {
@@ -260,6 +314,7 @@ void vga_card::write_dac_data(uint8_t value) {
 }
 
 uint8_t vga_card::input_status(uint64_t count) {
+    status_reads_.fetch_add(1, std::memory_order_relaxed);
     attribute_expects_index_ = true;
     // Positions within a frame are kept in 1/refresh_hz counts so that frames of a
     // non-integral number of counts do not drift.

@@ -1,6 +1,8 @@
 // The VGA card: the mode it displays, the 256-entry colour DAC (ports 3C7h-3C9h), input status
-// register 1 (3DAh) with the vertical retrace derived from the machine clock, and its 4 MiB of
-// video memory with the 64 KiB window at A0000h that shows one bank of it.
+// register 1 (3DAh) with the vertical retrace derived from the machine clock, the CRT
+// controller's registers (index 3D4h, data 3D5h) of which the line compare (split screen) acts,
+// the attribute controller's registers (3C0h through its index/data flip-flop, 3C1h reads), and
+// its 4 MiB of video memory with the 64 KiB window at A0000h that shows one bank of it.
 //
 // A mode is described by a layout record (what kind of picture, its size, its pixel size and its
 // refresh rate). Graphics modes scan out video memory from the display start, one logical line
@@ -52,8 +54,9 @@ struct video_mode_layout {
     int rows = 0;                // text rows
     uint32_t memory_address = 0; // linear address of the picture's memory (text modes)
     int refresh_hz = 70;
-    int bits_per_pixel = 0; // graphics modes
-    bool vesa = false;      // set and described through the VESA BIOS
+    int bits_per_pixel = 0;     // graphics modes
+    bool vesa = false;          // set and described through the VESA BIOS
+    int scan_lines_per_row = 1; // 2 for the double-scanned 200-line modes
 };
 
 inline int bytes_per_pixel(const video_mode_layout &layout) {
@@ -82,8 +85,9 @@ class vga_card {
   public:
     vga_card();
 
-    // Also puts the window on bank 0, the display start at 0 and the logical line at the
-    // mode's width.
+    // Also puts the window on bank 0, the display start at 0, the logical line at the mode's
+    // width, the line compare off (3FFh), the attribute mode control at the mode's and the
+    // display on.
     void select_mode(const video_mode_layout &layout);
     const video_mode_layout &mode() const { return *layout_; }
     // The mode's refresh rate and the window's bank, read without the device lock (the screen
@@ -96,6 +100,8 @@ class vga_card {
     // it was, for a bank outside video memory.
     bool select_bank(int bank);
     int bank() const { return bank_.load(std::memory_order_relaxed); }
+    // Reads of the input status register so far: a program that polls the retrace paces itself.
+    uint64_t status_reads() const { return status_reads_.load(std::memory_order_relaxed); }
     // Called after every move of the window (the new mapping is writable).
     void on_window_moved(void (*hook)()) { window_moved_ = hook; }
     // The logical line in bytes; false, nothing changed, when the picture would not fit.
@@ -104,6 +110,12 @@ class vga_card {
     // The first byte scanned out; false, nothing changed, when it lies outside video memory.
     bool set_display_start(uint32_t offset);
     uint32_t display_start() const { return display_start_; }
+    // False while the attribute index's palette address source bit is clear: the card then
+    // shows black instead of its picture.
+    bool display_enabled() const { return attribute_index_ & 0x20; }
+    // The scan line (0 the first) after which the picture continues from address 0, unpanned:
+    // CRT controller register 18h with bit 8 from bit 4 of 07h and bit 9 from bit 6 of 09h.
+    int line_compare() const;
     // The card's memory as the scan-out reads it (video_memory_size bytes).
     uint8_t *video_memory() const { return memory_; }
     void clear_video_memory();
@@ -111,9 +123,8 @@ class vga_card {
     void load_palette(const dac_palette &palette) { dac_ = palette; }
 
     // Attribute mode control bit 3: text attribute bit 7 makes the character blink (set, the
-    // power-on and mode-set state) or selects the bright background colours 8-15 (clear).
-    bool text_blinks() const { return attribute_mode_control_ & 0x08; }
-    void reset_attribute_mode() { attribute_mode_control_ = default_attribute_mode; }
+    // text mode's mode-set state) or selects the bright background colours 8-15 (clear).
+    bool text_blinks() const;
     const dac_palette &palette() const { return dac_; }
 
     // Port access; `count` is the clock (PIT input counts) at the moment of the access.
@@ -124,6 +135,9 @@ class vga_card {
     uint8_t read_dac_data();
     void write_dac_data(uint8_t value);
     uint8_t input_status(uint64_t count);
+    void write_attribute(uint8_t value);
+    uint8_t read_crtc() const;
+    uint8_t read_attribute() const;
 
     const video_mode_layout *layout_;
     int memory_file_ = -1;
@@ -131,6 +145,7 @@ class vga_card {
     uint8_t *window_ = nullptr;
     std::atomic<int> bank_{0};
     std::atomic<int> refresh_hz_{70};
+    std::atomic<uint64_t> status_reads_{0};
     void (*window_moved_)() = nullptr;
     uint32_t line_bytes_ = 0;
     uint32_t display_start_ = 0;
@@ -140,15 +155,14 @@ class vga_card {
     int dac_read_component_ = 0; // 0 red, 1 green, 2 blue
     int dac_write_component_ = 0;
     uint8_t dac_state_ = 0; // what 3C7h reads: 00h after a write index, 03h after a read index
-    void write_attribute(uint8_t value);
-
-    // The attribute controller: port 3C0h takes an index, then a data byte, alternately (reading
-    // 3DAh sets the flip-flop back to "index"); 3C1h reads the indexed register. Only the mode
-    // control register (10h) is kept.
-    static constexpr uint8_t default_attribute_mode = 0x0C;
+    static constexpr int crtc_register_count = 0x19;
+    static constexpr int attribute_register_count = 0x15;
+    std::array<uint8_t, crtc_register_count> crtc_{};
+    uint8_t crtc_index_ = 0;
+    std::array<uint8_t, attribute_register_count> attribute_{};
+    uint8_t attribute_index_ = 0; // bits 0-4 the register, bit 5 the palette address source
+    // The attribute controller's index/data flip-flop: reading 3DAh sets it back to "index".
     bool attribute_expects_index_ = true;
-    uint8_t attribute_index_ = 0;
-    uint8_t attribute_mode_control_ = default_attribute_mode;
     // The frame of the last 3DAh read and whether it saw that frame's retrace, so a poller that
     // slept through a whole retrace pulse still sees that retrace once.
     uint64_t last_polled_frame_ = 0;

@@ -135,5 +135,20 @@ TEST(input_script, reports_the_first_bad_line_and_runs_nothing) {
     }
 }
 
+TEST(input_script, shows_bad_bytes_escaped_in_one_short_line) {
+    using namespace std::string_view_literals;
+    const parsed_script with_nul = parse_input_script("press a\nj\x01mp\0\xff 3"sv);
+    ASSERT_TRUE(with_nul.error);
+    EXPECT_EQ(describe(*with_nul.error), "script line 2: unknown command: j\\x01mp\\x00\\xff");
+
+    const std::string binary(4000, '\x90');
+    const parsed_script long_line = parse_input_script(binary);
+    ASSERT_TRUE(long_line.error);
+    const std::string message = describe(*long_line.error);
+    EXPECT_TRUE(message.starts_with("script line 1: unknown command: \\x90\\x90")) << message;
+    EXPECT_TRUE(message.ends_with("...")) << message;
+    EXPECT_LT(message.size(), 200u);
+}
+
 } // namespace
 } // namespace frontend

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -846,6 +847,47 @@ TEST_F(scroll_objects, near_test_is_strict_around_the_widened_view) {
             << at.x << "," << at.y << " margin " << at.margin;
     EXPECT_EQ(zconvertx(0, 20), 12);
     EXPECT_EQ(zconverty(0, 0), -6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Redraws against the per-pixel model
+
+TEST_F(scroll_engine, random_pans_of_windows_and_overlays_match_the_per_pixel_model) {
+    std::mt19937 random(192);
+    auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const int width = between(0, 1) ? 16 : between(3, 20), height = between(2, 17);
+        // Half of the overlay's pixels are colour 0; a few tile numbers have no image.
+        tile_set ground(width, height, 41);
+        tile_set layer(width, height, 41, [](int tile, int x, int y) {
+            return (x * 3 + y + tile) % 2 ? uint8_t(0) : distinct_colour(tile + 100, x, y);
+        });
+        ground.replace(7, nullptr);
+        layer.replace(9, nullptr);
+        map_layout back = patterned_map(between(1, 30), between(1, 20));
+        map_layout front = patterned_map(between(1, 30), between(1, 20));
+        for (map_layout *map : {&back, &front})
+            for (int16_t &cell : map->grid)
+                if (between(0, 9) == 0) cell = int16_t(between(-2, 300));
+        const int hole = between(0, 12);
+        zsethole(hole);
+        zopenwindow(0, 0, -1, between(1, 8), between(1, 6), ground.table());
+        ASSERT_NE(fetch(0, map_bytes(back)), nullptr);
+        zopenwindow(1, 1, 0, between(1, 10), between(1, 8), layer.table());
+        ASSERT_NE(fetch(1, map_bytes(front)), nullptr);
+        fill_window(0, 0xEE);
+        const std::vector<uint8_t> before = window_pixels(0);
+        zpanwindow(0, between(-50, 400), between(-50, 300));
+        const std::vector<uint8_t> parent = window_pixels(0);
+        ASSERT_EQ(parent, expected_window(0, back, ground.table(), -1, false, before));
+        zpanwindow(1, between(-50, 400), between(-50, 300));
+        ASSERT_EQ(window_pixels(0), expected_window(1, front, layer.table(), hole, true, parent));
+        zclosewindow(1);
+        zclosewindow(0);
+    }
 }
 
 } // namespace

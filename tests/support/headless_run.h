@@ -27,7 +27,8 @@ inline std::string file_text(const std::filesystem::path &path) {
 
 // Runs `program` in `directory` with `script` as its input script, after `settings` (variables
 // to set or, with env, unset). `arguments` is the program's command line, quoted for the shell.
-// The script and the error log are written into the directory.
+// The script and the error log are written into the directory. No terminal is attached: the
+// program's standard input is empty.
 inline program_run run_with_script(const std::filesystem::path &program,
                                    const std::filesystem::path &directory,
                                    const std::string &script, const std::string &settings,
@@ -37,7 +38,7 @@ inline program_run run_with_script(const std::filesystem::path &program,
     std::ofstream(script_file) << script;
     const std::string command = "cd '" + directory.string() + "' && " + settings + " ZBK_SCRIPT='" +
                                 script_file.string() + "' '" + program.string() + "' " + arguments +
-                                " 2>'" + errors_file.string() + "'";
+                                " </dev/null 2>'" + errors_file.string() + "'";
     program_run run;
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
