@@ -19,6 +19,13 @@ void write_sprite_demo_files(const std::filesystem::path &data_dir);
 // the mini-map.
 void write_platform_game_files(const std::filesystem::path &data_dir);
 
+// test1.spr to test4.spr and test1.zmp to test4.zmp: the scrolling set-ups demo's tile sets and
+// maps.
+void write_scrolling_setup_files(const std::filesystem::path &data_dir);
+
+// anim.spr and anim.zmp: the tile animation demo's tiles and map.
+void write_tile_animation_files(const std::filesystem::path &data_dir);
+
 // glotile.spr, glospr.spr and glompa.zmp: the tiles, figures and maze of the maze games; and
 // glompa_one_pellet.zmp among the fixtures, the maze with a single pellet for the reload tests.
 void write_maze_game_files(const std::filesystem::path &data_dir,
@@ -31,6 +38,10 @@ void write_selector_blocks(const std::filesystem::path &data_dir);
 // zbk1.pcx and zbk2.pcx, the SVGA drawing demo's pictures, and veltrix.bmp, the slide show's
 // title picture.
 void write_svga_pictures(const std::filesystem::path &data_dir);
+
+// paraspr.spr, paraback.spr, parafron.spr, paramapb.zmp and paramapf.zmp: the parallax demos'
+// objects, layers and maps.
+void write_parallax_files(const std::filesystem::path &data_dir);
 
 // svgacurs.spr, the mouse cursor of the VESA mode menu demo.
 void write_svga_cursor(const std::filesystem::path &data_dir);

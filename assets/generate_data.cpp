@@ -19,9 +19,12 @@ int main(int argc, char **argv) {
         write_invader_files(data_dir);
         write_sprite_demo_files(data_dir);
         write_platform_game_files(data_dir);
+        write_scrolling_setup_files(data_dir);
+        write_tile_animation_files(data_dir);
         write_maze_game_files(data_dir, fixture_dir);
         write_selector_blocks(data_dir);
         write_svga_pictures(data_dir);
+        write_parallax_files(data_dir);
         write_svga_cursor(data_dir);
         write_slide_show_files(data_dir);
         write_ship_picture(data_dir);

@@ -69,6 +69,33 @@ void wait_for_key() {
     getch();
 }
 
+bool key_down(int scan_code) {
+    return zkeys[scan_code] != 0;
+}
+
+int32_t play_until_esc(void (*one_pass)()) {
+    constexpr int esc_key = 0x01;
+    int32_t passes = 0;
+    do {
+        one_pass();
+        ++passes;
+    } while (!key_down(esc_key));
+    return passes;
+}
+
+void show_window_buffer(int slot) {
+    zselectscreen();
+    zpasteblock(0, 0, zslotbuffer[slot], 0);
+}
+
+int16_t ask_window_size(const char *prompt, int16_t current, int least, int most) {
+    printf("%s", prompt);
+    int answer = current;
+    scanf("%i", &answer);
+    const int16_t value = as_int16(answer);
+    return value < least ? as_int16(least) : value > most ? as_int16(most) : value;
+}
+
 void print_report_r1(int32_t ticks, int32_t frames) {
     print_r1_head(ticks, frames);
     print_r1_rate(ratio(double(frames), ticks * 0.01));

@@ -23,6 +23,19 @@ void print_example_title(int example_number);
 // The key wait of the introduction: one getch, its key ignored.
 void wait_for_key();
 
+// Whether the key of the scan code is down, by the keyboard handler's table.
+bool key_down(int scan_code);
+// The frame loop: passes until Esc is down at the end of one (so at least one); gives the number
+// of passes.
+int32_t play_until_esc(void (*one_pass)());
+
+// Makes the screen the drawing target and copies the slot's window buffer to its top-left corner.
+void show_window_buffer(int slot);
+
+// A number prompt: the answer as an int16, kept unchanged when it is not a number, and held to
+// the range the prompt names so that the window always fits the screen and the map.
+int16_t ask_window_size(const char *prompt, int16_t current, int least, int most);
+
 // Closing reports from the elapsed ticks T and the frame count F. A quotient with a divisor of 0
 // (a run shorter than a tick, or than a second for the whole-seconds rate) is printed as 0.
 void print_report_r1(int32_t ticks, int32_t frames);

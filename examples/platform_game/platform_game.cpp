@@ -74,10 +74,6 @@ mapobject &player() {
     return objects[player_object];
 }
 
-bool key_down(int scan_code) {
-    return zkeys[scan_code] != 0;
-}
-
 // T(x, y): the tile under world pixel (x, y) of slot 0, -1 off the map.
 int16_t tile_at(int x, int y) {
     return zreadtile(0, x, y);
@@ -317,14 +313,6 @@ void play_one_frame(const platform_game_rules &rules) {
 }
 
 } // namespace
-
-int16_t ask_window_size(const char *prompt, int16_t current, int least, int most) {
-    printf("%s", prompt);
-    int answer = current;
-    scanf("%i", &answer);
-    const int16_t value = as_int16(answer);
-    return value < least ? as_int16(least) : value > most ? as_int16(most) : value;
-}
 
 void load_game() {
     require_data_file(zfetchsprites(gamepalette, "munchmap.spr", tileimages, 0, 254) == 0,

@@ -18,10 +18,6 @@ extern int16_t savedmode;              // the mode the program found, restored a
 extern int16_t windowcols, windowrows; // window 0's size in tiles
 extern int32_t framecount;
 
-// A number prompt: the answer as an int16, kept unchanged when it is not a number, and held to
-// the range the prompt names so that the window always fits the screen and the map.
-int16_t ask_window_size(const char *prompt, int16_t current, int least, int most);
-
 // Reads the tiles, the figures and their palette, opens window 0 on the map and finds the
 // elevators; a missing data file is named and ends the program, back in `savedmode`.
 void load_game();
