@@ -337,12 +337,13 @@ void zpaintobjects(int slot, int first, int last, block *const *images, const ma
 }
 
 int ztestobjecthit(int a, const mapobject *objects_a, block *const *images_a, int b,
-                   const mapobject *objects_b, block *const *images_b) {
+                   const mapobject *objects_b, block *const *images_b, int image_count_a,
+                   int image_count_b) {
     const mapobject &first = objects_a[as_int16(a)];
     const mapobject &second = objects_b[as_int16(b)];
     if ((first.flags & second.flags) == 0) return 0;
-    const block *first_image = object_image(images_a, first, zunknowncount);
-    const block *second_image = object_image(images_b, second, zunknowncount);
+    const block *first_image = object_image(images_a, first, image_count_a);
+    const block *second_image = object_image(images_b, second, image_count_b);
     if (!first_image || !second_image) return 0;
     const int ax = first.x, ay = first.y, bx = second.x, by = second.y;
     return ax - second_image->width <= bx && bx <= ax + first_image->width &&

@@ -77,9 +77,11 @@ void zpanwindow(int slot, int dx, int dy);
 void zpaintobjects(int slot, int first, int last, block *const *images, const mapobject *objects,
                    int image_count = zunknowncount);
 // 1 when object a of `objects_a` and object b of `objects_b` share a flag bit and their image
-// rectangles overlap or touch; 0 also when either image is missing.
+// rectangles overlap or touch; 0 also when either image is missing. With the image tables' entry
+// counts, an image number not below its table's count counts as a missing image.
 int ztestobjecthit(int a, const mapobject *objects_a, block *const *images_a, int b,
-                   const mapobject *objects_b, block *const *images_b);
+                   const mapobject *objects_b, block *const *images_b,
+                   int image_count_a = zunknowncount, int image_count_b = zunknowncount);
 // 1 when world point (x, y) lies strictly inside the view widened by margin on every side.
 int ztestnearwindow(int slot, int x, int y, int margin);
 int16_t zconvertx(int slot, int x); // window coordinates of a world point

@@ -157,8 +157,8 @@ void move_ghost(int ghost, const maze_cast &cast) {
         if (powertimer > 0) g.image = frightened_image;
         if (powertimer % 2 == 1 && powertimer < blink_period) g.image = ghost_look(ghost, cast);
         for (int p = 0; p < cast.players; ++p)
-            if (state.wait == 0 &&
-                ztestobjecthit(ghost, actors, spriteimages, p, actors, spriteimages) == 1)
+            if (state.wait == 0 && ztestobjecthit(ghost, actors, spriteimages, p, actors,
+                                                  spriteimages, image_entries, image_entries) == 1)
                 meet_ghost(ghost, p, cast);
     } else {
         --state.wait;

@@ -832,6 +832,18 @@ TEST_F(scroll_objects, objects_hit_when_their_rectangles_touch_and_their_flags_m
     }
 }
 
+// With the tables' counts, an image number past them (a malformed map's) is a missing image, and
+// nothing beyond the tables is read; a number within them still meets.
+TEST_F(scroll_objects, hit_test_holds_image_numbers_to_the_tables_counts) {
+    const int count = int(images_.size());
+    const mapobject a{1, 100, 50, 0};
+    const mapobject within{1, 101, 50, 1};
+    const mapobject beyond{1, 101, 50, int16_t(-2)}; // image 65534
+    EXPECT_EQ(ztestobjecthit(0, &a, images_.data(), 0, &within, images_.data(), count, count), 1);
+    EXPECT_EQ(ztestobjecthit(0, &a, images_.data(), 0, &beyond, images_.data(), count, count), 0);
+    EXPECT_EQ(ztestobjecthit(0, &beyond, images_.data(), 0, &a, images_.data(), count, count), 0);
+}
+
 TEST_F(scroll_objects, near_test_is_strict_around_the_widened_view) {
     // The view is world (8, 6) to (19, 11): zslotmaxx 11, zslotmaxy 5.
     struct point {
