@@ -47,33 +47,9 @@ std::string answers(const std::string &width, const std::string &height) {
 // Esc ends the game; the script waits for the report in text mode and ends.
 const std::string quit_with_esc = "hold esc\nwait-mode 3\nwait 300\nquit\n";
 
-// Answers 20 and 12, then: walks right onto the car (a wall stops it there), rides it up with
-// Right still held, which walks it off at the top and on to the low wall; jumps over the wall
-// with Ctrl until the tower's wall stops it on the second car. Each step is held long enough to
-// end against a wall, so the screens do not depend on the frame rate.
+// Answers 20 and 12, then plays the elevator route.
 std::string play_script(const fs::path &directory) {
-    const auto png = [&](const char *file) { return "png " + (directory / file).string() + "\n"; };
-    return answers("20", "12") +
-           "wait-mode 13\n"
-           "wait 500\n" +
-           png("first.png") +
-           "hold right\n"
-           "wait 500\n"
-           "hold up\n"
-           "wait 800\n"
-           "release up\n"
-           "wait 400\n" +
-           png("ride.png") +
-           "hold ctrl\n"
-           "wait 800\n"
-           "release ctrl\n"
-           "wait 400\n" +
-           png("jump.png") +
-           "release right\n"
-           "hold esc\n"
-           "wait-mode 3\n"
-           "wait 300\n"
-           "quit\n";
+    return answers("20", "12") + platform_game_test::elevator_route(directory, "13");
 }
 
 TEST(demo62_run, walks_rides_an_elevator_jumps_and_reports) {

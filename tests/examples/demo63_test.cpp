@@ -63,33 +63,9 @@ lit_count count_lit(const fs::path &file, int width, int height) {
     return lit;
 }
 
-// Answers 20 and 12 (a larger view wakes creatures whose walk depends on the frame rate), then
-// plays demo62's route: right onto the car, up with Right still held, off at the top and on to
-// the low wall, then jumps over it with Ctrl until the tower's wall stops the figure on the
-// second car. Each step ends against a wall.
+// Answers 20 and 12, then plays the elevator route.
 std::string play_script(const fs::path &directory) {
-    const auto png = [&](const char *file) { return "png " + (directory / file).string() + "\n"; };
-    return answers("20", "12") +
-           "wait-mode 101\n"
-           "wait 500\n" +
-           png("first.png") +
-           "hold right\n"
-           "wait 500\n"
-           "hold up\n"
-           "wait 800\n"
-           "release up\n"
-           "wait 400\n" +
-           png("ride.png") +
-           "hold ctrl\n"
-           "wait 800\n"
-           "release ctrl\n"
-           "wait 400\n" +
-           png("jump.png") +
-           "release right\n"
-           "hold esc\n"
-           "wait-mode 3\n"
-           "wait 300\n"
-           "quit\n";
+    return answers("20", "12") + platform_game_test::elevator_route(directory, "101");
 }
 
 TEST(demo63_run, walks_rides_an_elevator_jumps_and_reports) {

@@ -90,4 +90,35 @@ inline void expect_report(const timed_run &timed, double least_ticks, double lea
     EXPECT_NEAR(std::stod(numbers[4]), frames / (ticks * 0.01), 0.01);
 }
 
+// After the prompts' answers, once graphics mode `mode` is on (hex): walks right onto the car,
+// rides it up with Right still held, which walks the figure off at the top and on to the low
+// wall, then jumps over the wall with Ctrl until the tower's wall stops it on the second car,
+// saving first.png, ride.png and jump.png in `directory` on the way; Esc ends the game. Each
+// step is held long enough to end against a wall, so the screens do not depend on the frame
+// rate.
+inline std::string elevator_route(const fs::path &directory, const std::string &mode) {
+    const auto png = [&](const char *file) { return "png " + (directory / file).string() + "\n"; };
+    return "wait-mode " + mode +
+           "\n"
+           "wait 500\n" +
+           png("first.png") +
+           "hold right\n"
+           "wait 500\n"
+           "hold up\n"
+           "wait 800\n"
+           "release up\n"
+           "wait 400\n" +
+           png("ride.png") +
+           "hold ctrl\n"
+           "wait 800\n"
+           "release ctrl\n"
+           "wait 400\n" +
+           png("jump.png") +
+           "release right\n"
+           "hold esc\n"
+           "wait-mode 3\n"
+           "wait 300\n"
+           "quit\n";
+}
+
 } // namespace platform_game_test
