@@ -143,6 +143,29 @@ TEST(demo38_run, without_its_configuration_file_it_says_so_and_ends) {
     EXPECT_EQ(run.output, introduction + "Could not open zlink.cfg file.");
 }
 
+// Two copies on one machine: the first runs `answer_script` and waits for calls on a port the
+// system picks; once it waits, the second runs `call_script`, calling that port. `serial` adds
+// the far side's settings for both.
+struct two_copies {
+    program_run answering, calling;
+};
+two_copies run_two_copies(const run_directory &answering, const std::string &answer_script,
+                          const run_directory &calling, const std::string &call_script,
+                          const std::string &serial) {
+    two_copies runs;
+    std::thread first_copy([&] {
+        runs.answering = run_headless(program, answering.path(), answer_script,
+                                      serial + " ZBK_SERIAL_ADDRESS=127.0.0.1:0");
+    });
+    const uint16_t port = port_waited_on(answering / "errors.txt");
+    if (port != 0)
+        runs.calling =
+            run_headless(program, calling.path(), call_script,
+                         serial + " ZBK_SERIAL_ADDRESS=127.0.0.1:" + std::to_string(port));
+    first_copy.join();
+    return runs;
+}
+
 // Two copies on one machine: the first answers and waits on a port the system picks, the second
 // calls it. Each types a line; both screens show both sides, the remote text in rows 2-11 and
 // the local text in rows 15-24. Esc ends each with two line breaks.
@@ -163,13 +186,6 @@ TEST(demo38_run, two_copies_chat_across_the_null_modem_cable) {
                                       "type \\e\n"
                                       "wait 10000\n"
                                       "quit 9\n";
-    program_run first;
-    std::thread first_copy([&] {
-        first = run_headless(program, answering.path(), answer_script,
-                             "ZBK_SERIAL_ADDRESS=127.0.0.1:0");
-    });
-    const uint16_t port = port_waited_on(answering / "errors.txt");
-    ASSERT_NE(port, 0) << "the first copy never waited for a call";
     const std::string call_script = to_menu +
                                     "type 3\n"
                                     "wait-screen \"Local User\"\n"
@@ -184,9 +200,8 @@ TEST(demo38_run, two_copies_chat_across_the_null_modem_cable) {
                                     "type \\e\n"
                                     "wait 10000\n"
                                     "quit 9\n";
-    const program_run second = run_headless(program, calling.path(), call_script,
-                                            "ZBK_SERIAL_ADDRESS=127.0.0.1:" + std::to_string(port));
-    first_copy.join();
+    const auto [first, second] = run_two_copies(answering, answer_script, calling, call_script, "");
+    ASSERT_NE(second.exit_code, -1) << "the first copy never waited for a call";
     ASSERT_EQ(first.exit_code, 0) << first.output << first.errors;
     ASSERT_EQ(second.exit_code, 0) << second.output << second.errors;
     for (const program_run *run : std::initializer_list<const program_run *>{&first, &second})
@@ -225,13 +240,6 @@ TEST(demo38_run, a_modem_call_reaches_a_copy_that_answers) {
                                       "type \\e\n"
                                       "wait 10000\n"
                                       "quit 9\n";
-    program_run first;
-    std::thread first_copy([&] {
-        first = run_headless(program, answering.path(), answer_script,
-                             "ZBK_SERIAL=modem ZBK_SERIAL_ADDRESS=127.0.0.1:0");
-    });
-    const uint16_t port = port_waited_on(answering / "errors.txt");
-    ASSERT_NE(port, 0) << "the first copy's modem never waited for a call";
     const std::string call_script = to_menu +
                                     "type 1\n"
                                     "wait-screen \"Enter the number to dial:\"\n"
@@ -246,10 +254,9 @@ TEST(demo38_run, a_modem_call_reaches_a_copy_that_answers) {
                                     "type \\e\n"
                                     "wait 10000\n"
                                     "quit 9\n";
-    const program_run second =
-        run_headless(program, calling.path(), call_script,
-                     "ZBK_SERIAL=modem ZBK_SERIAL_ADDRESS=127.0.0.1:" + std::to_string(port));
-    first_copy.join();
+    const auto [first, second] =
+        run_two_copies(answering, answer_script, calling, call_script, "ZBK_SERIAL=modem");
+    ASSERT_NE(second.exit_code, -1) << "the first copy's modem never waited for a call";
     ASSERT_EQ(first.exit_code, 0) << first.output << first.errors;
     ASSERT_EQ(second.exit_code, 0) << second.output << second.errors;
     const auto a = screen_rows(answering / "screen.txt");
