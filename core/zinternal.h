@@ -122,6 +122,32 @@ bool zlibopenfile(const char *name, bool library_missing_is_fatal = false);
 // Length of the data a whole-file loader reads after zlibopenfile: zlibsize with a library
 // selected, else the open file's length (its position is kept).
 long zlibdatalength();
+// The part of an 8x8 ROM glyph at (x, y) inside the clip rectangle: its top-left pixel on the
+// target, the glyph columns and rows cut off at the left and top, and the last column and row
+// drawn (negative when nothing is).
+struct rom_glyph_clip {
+    int x, y, shift, skip, last_column, last_row;
+};
+inline rom_glyph_clip clip_rom_glyph(int x, int y) {
+    rom_glyph_clip clip{x,
+                        y,
+                        0,
+                        0,
+                        x + 7 > zclipright ? zclipright - x : 7,
+                        y + 7 > zclipbottom ? zclipbottom - y : 7};
+    if (x < zclipleft) {
+        clip.shift = zclipleft - x;
+        clip.last_column -= clip.shift;
+        clip.x = zclipleft;
+    }
+    if (y < zcliptop) {
+        clip.skip = zcliptop - y;
+        clip.last_row -= clip.skip;
+        clip.y = zcliptop;
+    }
+    return clip;
+}
+
 // Ends the program with exit code 1 after printing the message on standard output; with
 // switch_to_text it first switches to text mode 3.
 [[noreturn]] void zfatal(bool switch_to_text, const char *format, ...)

@@ -81,26 +81,14 @@ int print_rom_char(int code, int x, int y, const text_style style) {
         x *= 8;
         y *= 8;
     }
-    int last_column = x + 7 > zclipright ? zclipright - x : 7;
-    int last_row = y + 7 > zclipbottom ? zclipbottom - y : 7;
-    int shift = 0, skip = 0;
-    if (x < zclipleft) {
-        shift = zclipleft - x;
-        last_column -= shift;
-        x = zclipleft;
-    }
-    if (y < zcliptop) {
-        skip = zcliptop - y;
-        last_row -= skip;
-        y = zcliptop;
-    }
-    if (last_column < 0 || last_row < 0) return 8;
+    const rom_glyph_clip clip = clip_rom_glyph(x, y);
+    if (clip.last_column < 0 || clip.last_row < 0) return 8;
     const uint8_t *glyph = style.rom_font + code * 8;
     const int pitch = ztargetwidth;
-    uint8_t *pixel = target_address(x, y);
-    for (int i = 0; i <= last_row; ++i, pixel += pitch) {
-        const uint8_t bits = static_cast<uint8_t>(glyph[skip + i] << shift);
-        draw_glyph_byte(pixel, bits, 0, last_column + 1, style);
+    uint8_t *pixel = target_address(clip.x, clip.y);
+    for (int i = 0; i <= clip.last_row; ++i, pixel += pitch) {
+        const uint8_t bits = static_cast<uint8_t>(glyph[clip.skip + i] << clip.shift);
+        draw_glyph_byte(pixel, bits, 0, clip.last_column + 1, style);
     }
     return 8;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "zbk.h"
+#include "zinternal.h"
 
 ZBK_MODULE(zbkvesa);
 
@@ -210,24 +211,11 @@ int16_t print_rom_char(int32_t code, int32_t x, int32_t y) {
         x *= 8;
         y *= 8;
     }
-    y += zvesapagerow;
-    int32_t last_column = x + 7 > zclipright ? zclipright - x : 7;
-    int32_t last_row = y + 7 > zclipbottom ? zclipbottom - y : 7;
-    int32_t shift = 0, skip = 0;
-    if (x < zclipleft) {
-        shift = zclipleft - x;
-        last_column -= shift;
-        x = zclipleft;
-    }
-    if (y < zcliptop) {
-        skip = zcliptop - y;
-        last_row -= skip;
-        y = zcliptop;
-    }
-    if (last_column < 0 || last_row < 0 || !window_known()) return advance;
-    const uint8_t *glyph = linear(rom_font_address + uint32_t(code) * 8 + uint32_t(skip));
-    draw_glyph(x, y, last_row + 1, last_column + 1, 0,
-               [&](int32_t r, int32_t c) { return ((glyph[r] << shift) & (0x80 >> c)) != 0; });
+    const rom_glyph_clip clip = clip_rom_glyph(x, y + zvesapagerow);
+    if (clip.last_column < 0 || clip.last_row < 0 || !window_known()) return advance;
+    const uint8_t *glyph = linear(rom_font_address + uint32_t(code) * 8 + uint32_t(clip.skip));
+    draw_glyph(clip.x, clip.y, clip.last_row + 1, clip.last_column + 1, 0,
+               [&](int32_t r, int32_t c) { return ((glyph[r] << clip.shift) & (0x80 >> c)) != 0; });
     return advance;
 }
 
