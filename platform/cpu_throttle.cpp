@@ -21,13 +21,9 @@
 #include <ctime>
 #include <unistd.h>
 
-// The thread a timer signals, as Linux names the field (older C libraries lack the name).
-#ifndef sigev_notify_thread_id
-#define sigev_notify_thread_id _sigev_un._tid
-#endif
-
 #include "cpu_lock.h"
 #include "cpu_throttle.h"
+#include "thread_timer.h"
 
 namespace virtual_pc {
 namespace {
@@ -56,25 +52,8 @@ constexpr int64_t shortest_slice_ns = 2'000;
 constexpr int64_t waiting_check_ns = 4'000'000;
 // While the thread holds the CPU lock, the pause it owes is tried again this soon.
 constexpr int64_t locked_retry_ns = 200'000;
-constexpr int64_t nanoseconds_per_second = 1'000'000'000;
-
-int64_t clock_ns(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return int64_t(now.tv_sec) * nanoseconds_per_second + now.tv_nsec;
-}
-
 void arm_throttle_timer(int64_t after_ns) {
-    itimerspec when{};
-    when.it_value.tv_sec = after_ns / nanoseconds_per_second;
-    when.it_value.tv_nsec = after_ns % nanoseconds_per_second;
-    timer_settime(throttle.timer, 0, &when, nullptr);
-}
-
-void sleep_until_ns(int64_t wake_ns) {
-    const timespec wake{wake_ns / nanoseconds_per_second, wake_ns % nanoseconds_per_second};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
-    }
+    arm_timer(throttle.timer, after_ns);
 }
 
 // The signal handler's work, on the program's thread.
@@ -127,17 +106,7 @@ void start_cpu_throttle(double share) {
     throttle.share = share;
     throttle.slice_ns =
         std::max(int64_t(share * double(longest_pause_ns) / (1 - share)), shortest_slice_ns);
-    const int signal_number = SIGRTMIN + 2;
-    struct sigaction action {};
-    action.sa_handler = on_throttle_signal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = signal_number;
-    event.sigev_notify_thread_id = gettid();
-    if (sigaction(signal_number, &action, nullptr) != 0 ||
-        timer_create(CLOCK_MONOTONIC, &event, &throttle.timer) != 0) {
+    if (!make_thread_timer(SIGRTMIN + 2, on_throttle_signal, throttle.timer)) {
         std::perror("virtual PC: cannot set up the CPU speed; running at full speed");
         return;
     }

@@ -33,15 +33,12 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#ifndef sigev_notify_thread_id
-#define sigev_notify_thread_id _sigev_un._tid
-#endif
-
 #include "bus.h"
 #include "clock.h"
 #include "cpu_lock.h"
 #include "devices/vga.h"
 #include "runtime.h"
+#include "thread_timer.h"
 
 namespace virtual_pc {
 namespace {
@@ -54,7 +51,6 @@ constexpr int64_t open_pages_ns = 2'000'000;
 // picture is younger than flush_ns: one picture's pieces follow one another closely.
 constexpr int64_t same_picture_ns = 15'000;
 constexpr int64_t flush_ns = 200'000;
-constexpr int64_t nanoseconds_per_second = 1'000'000'000;
 
 struct pacer_state {
     std::atomic<bool> active{false};
@@ -82,20 +78,12 @@ uint64_t start_of_frame(uint64_t frame, int refresh_hz) {
     return (frame * pit_input_hz + uint64_t(refresh_hz) - 1) / uint64_t(refresh_hz);
 }
 
-int64_t monotonic_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * nanoseconds_per_second + now.tv_nsec;
-}
-
 void protect_window(bool writable) {
     mprotect(pacer.window, window_size, writable ? PROT_READ | PROT_WRITE : PROT_READ);
 }
 
 void arm_close_timer() {
-    itimerspec when{};
-    when.it_value.tv_nsec = open_pages_ns;
-    timer_settime(pacer.close_timer, 0, &when, nullptr);
+    arm_timer(pacer.close_timer, open_pages_ns);
 }
 
 // Page `page` and its neighbours become writable (a copy that writes a row's end first steps
@@ -112,17 +100,14 @@ void open_pages_around(int page, uint64_t place) {
 
 void sleep_until_count(uint64_t count) {
     const auto host = host_time_of(count).time_since_epoch();
-    const int64_t wake_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(host).count();
-    const timespec wake{wake_ns / nanoseconds_per_second, wake_ns % nanoseconds_per_second};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
-    }
+    sleep_until_ns(std::chrono::duration_cast<std::chrono::nanoseconds>(host).count());
 }
 
 void start_picture(uint64_t frame, uint64_t place) {
     pacer.frame = frame;
     pacer.first_write = place;
     pacer.pages_written.reset();
-    pacer.started_ns = monotonic_ns();
+    pacer.started_ns = clock_ns(CLOCK_MONOTONIC);
     const uint64_t status_reads = vga().status_reads();
     pacer.paces_itself = status_reads != pacer.status_reads;
     pacer.status_reads = status_reads;
@@ -140,7 +125,7 @@ void pace_program_write(const uint8_t *address) {
     const uint64_t place = uint64_t(vga().bank()) * window_size + offset;
     const int refresh_hz = vga().refresh_hz();
     const uint64_t frame = frame_at(now(), refresh_hz);
-    const int64_t now_ns = monotonic_ns();
+    const int64_t now_ns = clock_ns(CLOCK_MONOTONIC);
     const bool after_a_pause =
         now_ns - pacer.let_through_ns >= same_picture_ns || now_ns - pacer.started_ns >= flush_ns;
     const bool goes_back = place <= pacer.first_write || pacer.pages_written[place / page_bytes];
@@ -159,7 +144,7 @@ void pace_program_write(const uint8_t *address) {
         start_picture(frame_at(now(), refresh_hz), place);
     }
     open_pages_around(int(offset / page_bytes), place);
-    pacer.let_through_ns = monotonic_ns();
+    pacer.let_through_ns = clock_ns(CLOCK_MONOTONIC);
 }
 
 bool in_window(const void *address) {
@@ -215,17 +200,8 @@ bool install_handlers() {
     fault.sa_flags = SA_SIGINFO;
     sigemptyset(&fault.sa_mask);
     sigaddset(&fault.sa_mask, close_signal); // the two handlers never interleave
-    struct sigaction burst {};
-    burst.sa_handler = on_close_timer;
-    burst.sa_flags = SA_RESTART;
-    sigemptyset(&burst.sa_mask);
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = close_signal;
-    event.sigev_notify_thread_id = pacer.program_thread;
     return sigaction(SIGSEGV, &fault, &pacer.previous_segv) == 0 &&
-           sigaction(close_signal, &burst, nullptr) == 0 &&
-           timer_create(CLOCK_MONOTONIC, &event, &pacer.close_timer) == 0;
+           make_thread_timer(close_signal, on_close_timer, pacer.close_timer);
 }
 
 } // namespace
