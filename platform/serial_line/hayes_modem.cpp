@@ -270,13 +270,14 @@ void hayes_modem::answer() {
     result(connect_result);
 }
 
+// A call that rings in is not off the hook yet: it rings on until it is answered or the caller
+// gives up.
 void hayes_modem::hang_up() {
-    link_.hang_up();
+    if (in_call_ || dialling_) link_.hang_up();
     in_call_ = on_line_ = false;
     dialling_ = false;
     give_up_at_ = UINT64_MAX;
     pluses_ = 0;
-    next_ring_at_ = UINT64_MAX;
 }
 
 void hayes_modem::modem_control(bool dtr, bool, uint64_t) {

@@ -173,6 +173,8 @@ TEST(hayes_modem, a_call_connects_once_the_far_modem_answers) {
     m.ring();
     EXPECT_EQ(m.a.read_for(0.5), "") << "no CONNECT while B rings";
     EXPECT_FALSE(m.calling.carrier());
+    m.b.type("ATH\r");
+    EXPECT_EQ(m.b.read_until("OK\r\n"), "\r\nOK\r\n") << "a call ringing in rings on";
     m.b.type("ATA\r");
     m.b.read_until("CONNECT 9600\r\n");
     m.b.type("first bytes");
