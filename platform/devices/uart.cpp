@@ -83,7 +83,8 @@ uint8_t uart_device::modem_inputs() const {
                (modem_control_ & out2_bit ? carrier_detect : 0);
     }
     if (!peer_) return 0;
-    return clear_to_send | data_set_ready | (peer_->carrier() ? carrier_detect : 0);
+    return clear_to_send | data_set_ready | (peer_->ringing() ? ring_indicator : 0) |
+           (peer_->carrier() ? carrier_detect : 0);
 }
 
 // CTS, DSR and DCD mark every change, RI only its end.

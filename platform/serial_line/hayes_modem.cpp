@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint64_t guard_counts = pit_input_hz; // one second
 constexpr uint64_t ring_period_counts = 3 * pit_input_hz;
+constexpr uint64_t ring_counts = pit_input_hz; // the ring indicator's part of each period
 constexpr size_t longest_command_line = 80;
 constexpr const char *connect_result = "CONNECT 9600";
 constexpr int auto_answer_register = 0, answer_wait_register = 7;
@@ -83,10 +84,12 @@ void hayes_modem::follow_link(uint64_t count) {
     if (!link_.ringing()) next_ring_at_ = UINT64_MAX;
     while (count >= next_ring_at_) {
         result("RING");
+        ring_ends_at_ = next_ring_at_ + ring_counts;
         next_ring_at_ += ring_period_counts;
         const unsigned answer_after = registers_[auto_answer_register];
         if (answer_after != 0 && ++rings_ >= answer_after) answer();
     }
+    if (count >= ring_ends_at_ || next_ring_at_ == UINT64_MAX) ring_ends_at_ = UINT64_MAX;
     if (dialling_ && count >= give_up_at_) {
         hang_up();
         result("NO CARRIER");
@@ -117,7 +120,7 @@ std::optional<uint8_t> hayes_modem::byte_for_uart(uint64_t count) {
 
 uint64_t hayes_modem::next_event() const {
     const uint64_t escape = on_line_ && pluses_ == 3 ? last_data_at_ + guard_counts : UINT64_MAX;
-    return std::min({next_ring_at_, escape, dialling_ ? give_up_at_ : UINT64_MAX});
+    return std::min({next_ring_at_, ring_ends_at_, escape, dialling_ ? give_up_at_ : UINT64_MAX});
 }
 
 void hayes_modem::byte_from_uart(uint8_t byte, uint64_t count) {
@@ -265,7 +268,7 @@ void hayes_modem::dial(const std::string &dial_string, uint64_t count) {
 
 void hayes_modem::answer() {
     link_.answer();
-    next_ring_at_ = UINT64_MAX;
+    next_ring_at_ = ring_ends_at_ = UINT64_MAX;
     in_call_ = on_line_ = true;
     result(connect_result);
 }

@@ -15,11 +15,11 @@
 //              default: never), S7 seconds a call placed waits for the answer (50 by default)
 //   V, Q, L, M, X, B and &-commands are taken and ignored.
 //
-// An incoming call rings ("RING" every three seconds) until it is answered or the caller gives
-// up. On line every byte goes through; one second of silence, "+++" with no more than a second
-// between the pluses, and one more second of silence bring back command mode ("OK") with the
-// call and its carrier kept. The call ends when the far side hangs up ("NO CARRIER"), on ATH,
-// or when DTR drops.
+// An incoming call rings ("RING" every three seconds, with the ring indicator on for the first
+// second of each) until it is answered or the caller gives up. On line every byte goes through; one
+// second of silence, "+++" with no more than a second between the pluses, and one more second of
+// silence bring back command mode ("OK") with the call and its carrier kept. The call ends when the
+// far side hangs up ("NO CARRIER"), on ATH, or when DTR drops.
 #pragma once
 
 #include <array>
@@ -43,6 +43,7 @@ class hayes_modem : public serial_peer {
     size_t bytes_waiting(uint64_t count) override;
     void modem_control(bool dtr, bool rts, uint64_t count) override;
     bool carrier() const override { return in_call_; }
+    bool ringing() const override { return ring_ends_at_ != UINT64_MAX; }
     uint64_t next_event() const override;
 
     // The port it waits for calls on, 0 when another took the address.
@@ -73,7 +74,8 @@ class hayes_modem : public serial_peer {
     uint64_t give_up_at_ = UINT64_MAX; // of the call being placed
     bool dtr_ = false;
     uint64_t next_ring_at_ = UINT64_MAX;
-    unsigned rings_ = 0; // of the call ringing now
+    uint64_t ring_ends_at_ = UINT64_MAX; // the ring indicator's, while it is on
+    unsigned rings_ = 0;                 // of the call ringing now
     // The escape sequence: pluses seen after a second of silence, and when the last came.
     int pluses_ = 0;
     uint64_t last_data_at_ = 0;

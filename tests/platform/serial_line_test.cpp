@@ -241,6 +241,25 @@ TEST(hayes_modem, auto_answer_takes_the_call_after_s0_rings) {
     EXPECT_EQ(m.a.read_until("CONNECT 9600\r\n"), "\r\nCONNECT 9600\r\n");
 }
 
+// The ring indicator is on for the first second of each ring, and off once the call is answered.
+TEST(hayes_modem, the_ring_indicator_follows_the_rings) {
+    two_modems m;
+    EXPECT_FALSE(m.answering.ringing());
+    m.ring();
+    const struct {
+        double after;
+        bool on;
+    } steps[] = {{0.5, true}, {0.7, false}, {1.2, false}, {0.9, true}};
+    for (const auto &step : steps) {
+        m.b.skip(step.after);
+        m.b.read_for(0.01);
+        EXPECT_EQ(m.answering.ringing(), step.on) << step.after;
+    }
+    m.b.type("ATA\r");
+    m.b.read_until("CONNECT 9600\r\n");
+    EXPECT_FALSE(m.answering.ringing());
+}
+
 TEST(hayes_modem, a_byte_while_the_call_is_placed_abandons_it) {
     two_modems m;
     m.ring();
