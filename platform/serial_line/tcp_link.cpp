@@ -243,15 +243,18 @@ void tcp_link::close_connection(bool tell) {
     if (tell) post(unanswered ? event::call_failed : event::call_ended);
 }
 
+// The call's first bytes come with the event, so that no one takes the one without the other
+// (a modem drops what arrives while it is not on line).
 void tcp_link::call_answered() {
     awaiting_answer_ = false;
     {
         std::lock_guard lock(mutex_);
         connected_ = true;
         received_.insert(received_.end(), call_setup_.begin(), call_setup_.end());
+        events_.push_back(event::connected);
     }
     call_setup_.clear();
-    post(event::connected);
+    changed_();
 }
 
 // The ring, then the answer; bytes that cannot be either are the call's first.
