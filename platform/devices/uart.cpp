@@ -105,8 +105,9 @@ uint8_t uart_device::read(int offset, uint64_t count) {
             value = uint8_t(divisor_);
             break;
         }
-        // A byte held back on the line may come now: the delivery thread must look again.
-        if (receiver_held()) notify_events_changed();
+        // A byte held back on the line may come now: the delivery thread must look again (it
+        // does by itself after a handler).
+        if (receiver_held() && !in_interrupt()) notify_events_changed();
         value = take_received_byte(count);
         break;
     case 1:
@@ -143,7 +144,6 @@ uint8_t uart_device::read(int offset, uint64_t count) {
 
 void uart_device::write(int offset, uint8_t value, uint64_t count) {
     advance_to(count);
-    const uint64_t event_before = next_event();
     const bool latch_open = line_control_ & divisor_latch_bit;
     switch (offset) {
     case 0:
@@ -179,7 +179,8 @@ void uart_device::write(int offset, uint8_t value, uint64_t count) {
         break;
     }
     update_irq();
-    if (next_event() != event_before) notify_events_changed();
+    // The program may have moved the next event (a handler's writes the delivery thread sees).
+    if (!in_interrupt()) notify_events_changed();
 }
 
 uint8_t uart_device::take_received_byte(uint64_t count) {
