@@ -9,7 +9,8 @@
 //              or the call rings for S7 seconds), "BUSY" for the modem's own number; a byte
 //              from the terminal while the call is placed abandons it ("NO CARRIER")
 //   A          answers a ringing call: "CONNECT 9600"; "NO CARRIER" when none rings
-//   H          hangs up; O goes back on line; Z resets (echo on, registers, hang-up)
+//   H          hangs up (a call ringing in rings on); O goes back on line; Z resets (echo on,
+//              registers, hang-up)
 //   E0/E1      echo off/on
 //   Sn=v, Sn?  sets or shows register n: S0 rings before the modem answers by itself (0, the
 //              default: never), S7 seconds a call placed waits for the answer (50 by default)
