@@ -278,4 +278,32 @@ TEST(uart, a_full_receiver_waiting_for_its_handler_holds_the_line) {
     }
 }
 
+// Through COM1's ports on the machine, in loopback: toggling DTR is a change of DSR that the
+// modem status interrupt brings to the handler on IRQ 4, which sees identification 0 and the
+// change bit, and whose read clears it.
+std::vector<uint8_t> seen_by_handler;
+void modem_status_handler() {
+    seen_by_handler.push_back(port_in(0x3FA));
+    seen_by_handler.push_back(port_in(0x3FE));
+    port_out(0x20, 0x20);
+}
+
+TEST(uart_ports, the_modem_status_interrupt_reaches_the_handler_in_loopback) {
+    virtual_pc::use_virtual_clock();
+    scripted_serial_peer peer;
+    virtual_pc::attach_serial_peer(&peer);
+    set_vector(12, {modem_status_handler, code_selector()});
+    port_out(0x21, port_in(0x21) & ~0x10);
+    port_out(0x3FC, 0x1B);
+    EXPECT_FALSE(peer.dtr) << "the cable sees DTR inactive";
+    port_in(0x3FE);
+    port_out(0x3F9, 0x08);
+    port_out(0x3FC, 0x1A);
+    port_out(0x3FC, 0x1B);
+    virtual_pc::advance_clock(10);
+    EXPECT_EQ(seen_by_handler, (std::vector<uint8_t>{0x00, 0x92, 0x00, 0xB2}));
+    EXPECT_EQ(port_in(0x3FA), 0x01);
+    virtual_pc::attach_serial_peer(nullptr);
+}
+
 } // namespace
