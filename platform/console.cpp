@@ -60,6 +60,7 @@ void show_byte(char character, uint8_t attribute) {
 }
 
 void write_text(std::string_view text) {
+    note_program_activity(); // a loop that prints is no waiting loop
     console_state &state = console();
     std::lock_guard lock(state.mutex);
     for (char character : text) {

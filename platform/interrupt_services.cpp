@@ -28,5 +28,8 @@ void call_interrupt(int vector, cpu_registers &regs) {
         regs.cflag = 1;
         return;
     }
+    // A service that polled (the key test, the mouse status) is not activity of its own.
+    const uint64_t polls_before = virtual_pc::polls_made();
     service(regs);
+    if (virtual_pc::polls_made() == polls_before) virtual_pc::note_program_activity();
 }

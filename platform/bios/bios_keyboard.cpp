@@ -177,14 +177,20 @@ uint16_t wait_for_key_word() {
 
 // A key test takes the BIOS a moment, as a port read does, so that a loop polling it sees
 // time pass on the virtual clock, and the devices (the keyboard, a serial port) with it.
+// Programs wait on it: it is a poll, which changes only when a key comes.
 std::optional<uint16_t> test_for_key_word() {
-    charge_port_read();
-    if (clock_is_virtual()) {
-        advance_clock(0);
-    } else {
-        run_due_interrupts();
-    }
-    return peek_key_word();
+    std::optional<uint16_t> word;
+    polled(poll_sources::key_test, [&] {
+        charge_port_read();
+        if (clock_is_virtual()) {
+            advance_clock(0);
+        } else {
+            run_due_interrupts();
+        }
+        word = peek_key_word();
+        return poll_answer{word ? 0x10000u | *word : 0, UINT64_MAX};
+    });
+    return word;
 }
 
 // int 16h: AH=00h/10h read a key word (waiting), AH=01h/11h give the waiting key word without
