@@ -80,6 +80,7 @@ void follow_cursor_in_copy(console_state &state) {
 }
 
 void write_text(std::string_view text) {
+    machine_call call;
     note_program_activity(); // a loop that prints is no waiting loop
     console_state &state = console();
     std::lock_guard lock(state.mutex);

@@ -97,7 +97,7 @@ void delivery_loop() {
         if (!cpu_lock().lock_unless(state.stopping)) break;
         serve_one_irq();
         cpu_lock().unlock();
-        note_machine_event();
+        note_interrupt_served();
     }
 }
 

@@ -23,6 +23,7 @@ interrupt_service service_of(int vector) {
 
 void call_interrupt(int vector, cpu_registers &regs) {
     virtual_pc::boot();
+    virtual_pc::machine_call call;
     auto service = virtual_pc::services[vector & 0xFF].load(std::memory_order_acquire);
     if (!service) {
         regs.cflag = 1;

@@ -71,10 +71,7 @@ bool may_sleep_here() {
 
 void start_poll_waits() {
     state().active.store(true);
-}
-
-bool poll_waits_active() {
-    return state().active.load(std::memory_order_relaxed);
+    start_quiet_watch();
 }
 
 void note_machine_event() {

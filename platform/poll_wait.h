@@ -4,7 +4,11 @@
 // (the device's next edge, an interrupt served, input from the host, a byte on the line, or at
 // the latest the next display frame) and is read again. Time runs at real speed, so the program
 // reads what it would have read had it spun; only the host's core is spared.
-
+//
+// A loop that polls nothing the machine sees (a variable that its own interrupt handler sets)
+// gets a bounded share instead: when the program's thread has run for a while without calling
+// the machine and without changing the video window, it sleeps until the next interrupt is served
+// or for a short time.
 #pragma once
 
 #include <cstdint>
@@ -20,19 +24,33 @@ struct poll_answer {
 };
 
 // Real-time mode at the display's pace: polls by the calling thread (the program's) may sleep
-// from now on. Neither the virtual clock nor a run at full speed or at a share of a core calls
-// it.
+// from now on, and so may the thread itself in a loop that calls nothing. Neither the virtual
+// clock nor a run at full speed or at a share of a core calls it.
 void start_poll_waits();
-bool poll_waits_active();
+// The watcher of loops that call nothing (quiet_loops.cpp), for the calling thread; started by
+// start_poll_waits.
+void start_quiet_watch();
 
 // Something that may change a polled answer happened: an interrupt was served, the host gave
 // input, a device moved on.
 void note_machine_event();
+// An interrupt handler ran: besides a polled answer, memory that a loop reads may have changed.
+void note_interrupt_served();
 // The program did something other than poll (a port write, a BIOS call, console text): its
 // next poll is no repeat.
 void note_program_activity();
 // Polls made so far, so that a caller can tell whether a call polled.
 uint64_t polls_made();
+
+// Marks a call of the program into the machine (a port access, a software interrupt, console
+// text) while it runs: the thread is not in a loop that calls nothing, and never sleeps inside.
+class machine_call {
+  public:
+    machine_call();
+    ~machine_call();
+    machine_call(const machine_call &) = delete;
+    machine_call &operator=(const machine_call &) = delete;
+};
 
 // Sources that are not ports (ports are their own number).
 namespace poll_sources {

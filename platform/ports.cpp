@@ -26,6 +26,7 @@ void claim_ports(uint16_t first, uint16_t last, port_handlers handlers) {
 uint8_t port_in(uint16_t port) {
     using namespace virtual_pc;
     boot();
+    machine_call call;
     charge_port_read();
     uint8_t value = 0xFF;
     auto read = [&] {
@@ -47,6 +48,7 @@ uint8_t port_in(uint16_t port) {
 void port_out(uint16_t port, uint8_t value) {
     using namespace virtual_pc;
     boot();
+    machine_call call;
     note_program_activity();
     {
         std::lock_guard lock(device_lock());

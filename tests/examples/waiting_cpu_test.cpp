@@ -1,8 +1,8 @@
-// Programs that wait in their own loops (for the mouse, a key, the retrace) at the default pace,
-// headless: the process uses a small share of a host core while it waits, measured from its
-// CPU time over seconds, and still answers the input that ends it. A loop that spins on its poll
-// again uses a whole core (or, on a loaded host, what the host gives it: still far above the
-// bound).
+// Programs that wait in their own loops (for the mouse, a key, the retrace, a pointer that their
+// own event handler keeps in memory) at the default pace, headless: the process uses a small
+// share of a host core while it waits, measured from its CPU time over seconds, and still answers
+// the input that ends it. A loop that spins again uses a whole core (or, on a loaded host, what
+// the host gives it: still far above the bound).
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -37,6 +37,9 @@ const std::string after_the_introduction = "wait-text \"Press any key\" 20000\n"
 const waiting_case waiting_cases[] = {
     // The file selector waits for the mouse and a key; CANCEL ends it.
     {"demo47", "mouse 110 166\nwait 150\nclick\nwait-mode 3 5000\n"},
+    // The menu bar waits for the pointer, which its own event handler keeps in memory; QUIT, the
+    // first menu's entry, ends it.
+    {"demo40", "mouse 3 3\nwait 300\nmouse 6 15\nwait 300\nclick\nwait-mode 3 5000\n"},
     // Sprites paced by the retrace; Q ends.
     {"demo25", "press q\nwait-mode 3 5000\n"},
     // A tile window redrawn once a retrace; Esc ends.
