@@ -35,6 +35,10 @@ namespace {
 
 constexpr int64_t check_ns = 2'000'000;
 constexpr int64_t quiet_run_ns = 100'000;
+// A loop that slept lately is looked at this often (it may draw what an interrupt brought, and
+// call the machine for it, before it waits on memory again).
+constexpr int64_t lately_quiet_check_ns = 500'000;
+constexpr int64_t lately_ns = 100'000'000;
 constexpr int64_t longest_quiet_sleep_ns = 8'000'000;
 
 // Futex words: interrupts served, which end a quiet sleep, and the quiet sleeps ended.
@@ -104,20 +108,29 @@ bool runs_without_calling(const quiet_watch &watch) {
            4 * (cpu - watch.cpu_seen_ns) >= 3 * (wall - watch.wall_seen_ns);
 }
 
+// Signals the program's thread to sleep and waits until it has woken again.
+void put_to_sleep(const quiet_watch &watch) {
+    const uint32_t wakes = quiet_wakes.load();
+    pthread_kill(watch.program, quiet_signal());
+    const timespec timeout = timespec_of(2 * longest_quiet_sleep_ns);
+    while (quiet_wakes.load() == wakes &&
+           futex(quiet_wakes, FUTEX_WAIT_PRIVATE, wakes, &timeout) == 0) {
+    }
+}
+
 [[noreturn]] void watch_quiet_loops(quiet_watch *watch) {
     prctl(PR_SET_TIMERSLACK, 1UL); // the woken loop runs quiet_run_ns, not 50 us more
     look_from(*watch);
+    int64_t pause_ns = check_ns, slept_ns = INT64_MIN / 2;
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::nanoseconds(check_ns));
-        while (runs_without_calling(*watch) && window_unchanged(*watch)) {
-            const uint32_t wakes = quiet_wakes.load();
-            pthread_kill(watch->program, quiet_signal());
-            const timespec timeout = timespec_of(2 * longest_quiet_sleep_ns);
-            while (quiet_wakes.load() == wakes &&
-                   futex(quiet_wakes, FUTEX_WAIT_PRIVATE, wakes, &timeout) == 0) {
-            }
-            look_from(*watch);
-            std::this_thread::sleep_for(std::chrono::nanoseconds(quiet_run_ns));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(pause_ns));
+        const int64_t now_ns = clock_ns(CLOCK_MONOTONIC);
+        if (runs_without_calling(*watch) && window_unchanged(*watch)) {
+            put_to_sleep(*watch);
+            slept_ns = now_ns;
+            pause_ns = quiet_run_ns;
+        } else {
+            pause_ns = now_ns - slept_ns < lately_ns ? lately_quiet_check_ns : check_ns;
         }
         look_from(*watch);
     }
