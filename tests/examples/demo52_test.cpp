@@ -119,6 +119,18 @@ TEST(demo52_run, plays_the_generated_animations_at_their_speed) {
     }
 }
 
+// Num Lock and Scroll Lock are no key presses: the animation plays on until a key.
+TEST(demo52_run, the_lock_keys_do_not_end_the_animation) {
+    const scratch_directory directory;
+    const std::string script = "wait-mode 13\nwait 200\npress numlock\nwait 100\n"
+                               "press scrolllock\nwait 300\n" +
+                               png_line(directory, "playing.png") + "type x\nwait-mode 3\nquit\n";
+    const program_run run = run_headless(demo52, directory.path(""), script, "",
+                                         std::string("'") + ZBK_DATA_DIR + "/zbk.flc'");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(read_picture(directory.path("playing.png")).width, 320) << "still playing";
+}
+
 TEST(demo52_run, a_file_it_cannot_play_ends_it_quietly) {
     for (const std::string &file : {std::string("absent.fli"), flic_fixture_dir + "/magic.fli"}) {
         SCOPED_TRACE(file);
