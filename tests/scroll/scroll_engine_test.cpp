@@ -585,8 +585,8 @@ TEST_F(scroll_engine, tile_numbers_past_the_tables_count_have_no_image) {
     zpanwindow(0, 0, 0);
     std::vector<block *> known(256);
     std::copy(table.begin(), table.end(), known.begin());
-    EXPECT_EQ(window_pixels(0), expected_window(0, map, known.data(), -1, false,
-                                                std::vector<uint8_t>(16 * 9, 0xEE)));
+    EXPECT_EQ(window_pixels(0),
+              expected_window(0, map, known.data(), -1, false, std::vector<uint8_t>(16 * 9, 0xEE)));
     EXPECT_EQ(window_pixels(0)[size_t(2 * 4)], 0xEE) << "tile 30 is past the table";
     EXPECT_NE(zreadmappixel(0, 4, 0), 0) << "tile 29 is the table's last";
     EXPECT_EQ(zreadmappixel(0, 8, 0), 0);
