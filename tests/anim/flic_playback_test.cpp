@@ -441,10 +441,20 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const uint8_t *p) {
                        EXPECT_EQ(row_of(p, 0, 0, 3), (std::vector<uint8_t>{3, 4, 0}));
                    }},
-        chunk_case{"a_prefix_frame_counts_and_shows_nothing",
-                   flic_file(flc, 2, 2, 1, 40)
+        // Before frame 1 a prefix chunk is no frame: the first frame played is the one behind
+        // it. Further on, a prefix frame counts and shows nothing.
+        chunk_case{"a_prefix_chunk_before_frame_1_is_passed_over",
+                   flic_file(flc, 1, 2, 1, 40)
                        .frame({{16, file_bytes{}.raw({3, 4})}}, 0xF100)
                        .frame({{16, file_bytes{}.raw({5, 6})}}),
+                   {6},
+                   [](const uint8_t *p) {
+                       EXPECT_EQ(row_of(p, 0, 0, 3), (std::vector<uint8_t>{5, 6, 0}));
+                   }},
+        chunk_case{"a_later_prefix_frame_counts_and_shows_nothing",
+                   flic_file(flc, 2, 2, 1, 40)
+                       .frame({{16, file_bytes{}.raw({5, 6})}})
+                       .frame({{16, file_bytes{}.raw({3, 4})}}, 0xF100),
                    {0, 6},
                    [](const uint8_t *p) {
                        EXPECT_EQ(row_of(p, 0, 0, 3), (std::vector<uint8_t>{5, 6, 0}));
