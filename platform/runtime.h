@@ -120,8 +120,9 @@ void dos_hook_critical_error(dos_critical_error_handler handler);
 FILE *dos_fopen(const char *name, const char *mode);
 
 // Programs and the toolkit write to the console and open files with the standard names, as on
-// DOS. Code that must reach the host's own stdio defines ZBK_HOST_STDIO before including this
-// header. Include other standard headers before this one.
+// DOS, qualified (std::printf, std::fopen) or not. Code that must reach the host's own stdio
+// defines ZBK_HOST_STDIO before including this header. Include other standard headers before
+// this one.
 #ifndef ZBK_HOST_STDIO
 #define printf console_printf
 #define vprintf console_vprintf
@@ -129,4 +130,13 @@ FILE *dos_fopen(const char *name, const char *mode);
 #define putchar console_putchar
 #define scanf console_scanf
 #define fopen dos_fopen
+// The names above stand for these in std:: too, as <cstdio> declares the C library's there.
+namespace std {
+using ::console_printf;
+using ::console_putchar;
+using ::console_puts;
+using ::console_scanf;
+using ::console_vprintf;
+using ::dos_fopen;
+} // namespace std
 #endif
