@@ -392,7 +392,8 @@ void znextmemframe() {
     memcpy(&frame, stored.bytes, sizeof frame);
     frame_data = stored.bytes + sizeof frame;
     frame_size = stored.data_size;
-    ring_index = ring_index + 1 < frames_loaded ? ring_index + 1 : 1;
+    // Back to entry 1 after the table's last entry; an entry the file ended before is no frame.
+    ring_index = ring_index + 1 < table_entries ? ring_index + 1 : 1;
 }
 
 int zbeginflic(const char *filename, int mode, int flag) {
