@@ -88,8 +88,8 @@ int console_write(const char *text);
 // DOS drives, directories and files, as a DOS compiler's run-time library offers them over
 // int 21h. Drives count from 1 = A:. Names are DOS names: 8.3, matched without case, '\' or '/'
 // between directories, an optional drive letter; relative names start at the current directory
-// of the drive. A name that starts with '/' is a host path (the host's own tools and tests name
-// files so) and is opened as it stands.
+// of the drive. No name leads out of its drive's host directory, through links neither; a name
+// that starts with '/' starts at the drive's root, as one that starts with '\' does.
 unsigned dos_get_drive();
 // Makes `drive` current (a drive that does not exist is ignored); *drive_count gets the number
 // of drive letters.

@@ -85,6 +85,22 @@ TEST(demo52_run, shows_each_frame_for_its_time_and_the_ring_brings_back_the_firs
     }
 }
 
+// A file outside the directory the program starts in, named from there by a relative host path:
+// the program is given it as a drive of its own, and plays it.
+TEST(demo52_run, plays_a_file_named_by_a_host_path_outside_its_directory) {
+    const std::vector<shown_frame> frames = recorded_frames("slow.flc", 320, 200);
+    const scratch_directory start, elsewhere;
+    elsewhere.write("Slow Motion.flc", read_bytes(flic_fixture_dir + "/slow.flc"));
+    const std::string name =
+        fs::relative(elsewhere.path("Slow Motion.flc"), start.path("")).string();
+    const program_run run = run_headless(demo52, start.path(""),
+                                         "wait-mode 13\nwait 250\n" + png_line(start, "1.png") +
+                                             "type x\nwait-mode 3\nquit\n",
+                                         "", "'" + name + "' 1");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(frames_shown(start.path("1.png"), frames), (std::vector<int>{1, 5}));
+}
+
 // Two screens a while apart (less than a round of the ring) show frames about while / speed
 // apart along the ring, whatever the mode: the player waits the file's speed after each frame.
 TEST(demo52_run, plays_the_generated_animations_at_their_speed) {
