@@ -225,6 +225,9 @@ inline void expect_damaged_files_handled(const std::filesystem::path &program,
                                        : start_maze_game + "wait 1000\n" + end_maze_game;
         const program_run run = run_headless(program, directory.path(), script);
         SCOPED_TRACE(damaged.name);
+        // A sanitizer build reports a fault on the standard error (and ends with code 1).
+        EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << run.errors;
         if (damaged.message) {
             EXPECT_EQ(run.exit_code, 1) << run.output << run.errors;
             EXPECT_NE(run.output.find(damaged.message), std::string::npos) << run.output;
