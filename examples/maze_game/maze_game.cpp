@@ -118,7 +118,8 @@ void eat_pellets(int player, int slot, const maze_cast &cast) {
 
 // The dying animation: 31, 32, 33, then 34 held; at its end the player starts again.
 void die_a_frame(mapobject &p, actor_state &state) {
-    p.image = as_int16(std::min(71 - state.dying, int(last_dying_image)));
+    p.image =
+        as_int16(std::min(first_dying_image + dying_frames - state.dying, int(last_dying_image)));
     if (--state.dying == 0) {
         p.x = player_start_x;
         p.y = player_start_y;
