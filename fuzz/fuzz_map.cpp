@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "machine.h"
@@ -17,7 +18,7 @@
 namespace {
 
 const std::string input_path = scratch_file("input.zmp");
-constexpr int most_tiles = 256, most_objects = 256, most_images = 101;
+constexpr int most_tiles = 256, most_images = 101;
 
 int16_t word_at(const uint8_t *at) {
     return static_cast<int16_t>(at[0] | at[1] << 8);
@@ -37,7 +38,8 @@ struct program_tables {
 constexpr program_tables programs[] = {{256, 101, 52}, {101, 100, 101}, {100, 256, 100}, {6, 5, 6}};
 
 // Tiles 1-9 and every few images, some missing, in a few sizes; each program's tables are the
-// first entries of these.
+// first entries of these, copied into arrays of exactly the program's sizes, so that a read past
+// one is a read past its memory.
 struct images {
     block *tiles[most_tiles] = {};
     block *figures[most_images] = {};
@@ -49,14 +51,16 @@ struct images {
 };
 
 void play_map(const images &set, const program_tables &tables) {
+    const std::vector<block *> tiles(set.tiles, set.tiles + tables.tiles);
+    const std::vector<block *> figures(set.figures, set.figures + tables.images);
+    std::vector<mapobject> objects(size_t(tables.objects));
     int16_t table[256];
-    mapobject objects[most_objects] = {};
-    zopenwindow(0, 0, -1, 4, 3, set.tiles, tables.tiles);
-    int16_t *grid = zfetchmap(0, input_path.c_str(), table, objects, tables.objects);
+    zopenwindow(0, 0, -1, 4, 3, tiles.data(), tables.tiles);
+    int16_t *grid = zfetchmap(0, input_path.c_str(), table, objects.data(), tables.objects);
     if (grid) {
         for (int step = 0; step < 4; ++step) {
             zpanwindow(0, 37 * step - 20, 23 * step - 10);
-            zpaintobjects(0, 0, tables.objects - 1, set.figures, objects, tables.images);
+            zpaintobjects(0, 0, tables.objects - 1, figures.data(), objects.data(), tables.images);
             zwritetile(0, 13 * step, 7 * step, step);
             zreadtile(0, 29 * step - 3, 11 * step);
             zreadmappixel(0, 31 * step - 5, 17 * step - 2);
