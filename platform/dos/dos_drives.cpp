@@ -100,23 +100,13 @@ bool link_stays_inside(int drive, const fs::path &link) {
     return root_end == root.end();
 }
 
-// The 8.3 name a command-line file shows as: its own, or FILE with its extension when that is
-// one DOS can show.
-std::string dos_alias_of(const std::string &host_name) {
-    if (const auto name = dos_name_of(host_name)) return *name;
-    const size_t dot = host_name.rfind('.');
-    const auto extension =
-        dot == std::string::npos ? std::nullopt : dos_name_of("FILE" + host_name.substr(dot));
-    return extension ? *extension : "FILE";
-}
-
 // The drive of a command-line file, given one already when the same file was named before.
 int drive_of_file(const char *host) {
     for (int k = 0; k < file_drives; ++k)
         if (std::strcmp(file_drive_hosts[k], host) == 0) return k;
     if (file_drives == most_file_drives) return -1;
     file_drive_hosts[file_drives] = strdup(host);
-    const std::string name = dos_alias_of(fs::path(host).filename().string());
+    const std::string name = dos_short_name_of(fs::path(host).filename().string());
     std::snprintf(file_drive_names[file_drives], dos_path_bytes, "%c:\\%s",
                   'A' + first_file_drive + file_drives, name.c_str());
     return file_drives++;

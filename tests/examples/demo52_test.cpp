@@ -174,4 +174,26 @@ TEST(demo52_run, a_file_it_cannot_play_is_named_on_the_standard_error_and_ends_i
     }
 }
 
+// The public samples: the two that an independent decoder decodes whole play until a key; every
+// malformed one ends the program with code 1 and its one line, never with a fault.
+TEST(demo52_run, public_samples_play_or_are_named_as_unplayable) {
+    const fs::path samples = fs::path(ZBK_SOURCE_DIR) / "../shared/samples/flic";
+    if (!fs::exists(samples)) GTEST_SKIP() << samples << " is not there (../shared absent)";
+    for (const auto &entry : fs::directory_iterator(samples)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const bool plays = name == "2422.flc" || name == "a.fli";
+        const scratch_directory directory;
+        const program_run run =
+            run_headless(demo52, directory.path(""), "wait 1000\ntype x\nwait 3000\nquit 5\n", "",
+                         "'" + entry.path().string() + "'");
+        EXPECT_EQ(run.exit_code, plays ? 0 : 1) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), plays ? 0 : 1)
+            << run.errors;
+        if (!plays) {
+            EXPECT_EQ(run.errors.rfind("demo52: ", 0), 0u) << run.errors;
+        }
+    }
+}
+
 } // namespace

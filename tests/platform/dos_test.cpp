@@ -44,6 +44,20 @@ TEST(dos_names, host_names_show_in_their_upper_case_8_3_form_or_not_at_all) {
     for (const auto &[host, shown] : cases) EXPECT_EQ(virtual_pc::dos_name_of(host), shown) << host;
 }
 
+TEST(dos_names, any_host_name_has_a_short_name) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"little.zfn", "LITTLE.ZFN"},
+        {"Slow Motion.flc", "SLOWMO~1.FLC"},
+        {"fli_oob-02r00.fli", "FLI_OO~1.FLI"},
+        {"x.jpeg", "X~1.JPE"},
+        {"a.b.c", "AB~1.C"},
+        {"caf\xc3\xa9 au lait", "CAFAUL~1"},
+        {"   .flc", "FILE~1.FLC"},
+    };
+    for (const auto &[host, shown] : cases)
+        EXPECT_EQ(virtual_pc::dos_short_name_of(host), shown) << host;
+}
+
 TEST(dos_names, masks_match_field_by_field) {
     const std::vector<std::tuple<std::string, std::string, bool>> cases = {
         {"ALPHA.BLK", "*.BLK", true},
@@ -320,7 +334,7 @@ TEST_F(program_files, a_command_line_file_is_the_only_file_of_a_drive_of_its_own
     std::vector<char *> argv;
     for (std::string &text : texts) argv.push_back(text.data());
     virtual_pc::map_command_line_files(int(argv.size()), argv.data());
-    EXPECT_STREQ(argv[1], "D:\\FILE.FLC");
+    EXPECT_STREQ(argv[1], "D:\\LONGNA~1.FLC");
     EXPECT_STREQ(argv[2], "1");
     EXPECT_STREQ(argv[3], "E:\\VICTIM.TXT");
     EXPECT_EQ(argv[4], texts[4].data()) << "no such file";
@@ -330,8 +344,8 @@ TEST_F(program_files, a_command_line_file_is_the_only_file_of_a_drive_of_its_own
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(fgetc(named), 'a');
     fclose(named);
-    EXPECT_EQ(search("D:*.*", 0x10), (std::vector<found>{{"FILE.FLC", 0x20, 1}}));
-    EXPECT_EQ(fopen("E:\\LONGNA~1.FLC", "rb"), nullptr);
+    EXPECT_EQ(search("D:*.*", 0x10), (std::vector<found>{{"LONGNA~1.FLC", 0x20, 1}}));
+    EXPECT_EQ(fopen("E:\\LONGNA~1.FLC", "rb"), nullptr) << "on its own drive only";
     EXPECT_FALSE(writes("E:\\NEW.TXT", "wb"));
     EXPECT_FALSE(writes("E:\\..\\NEW.TXT", "wb"));
     EXPECT_EQ(contents(outside_.path("NEW.TXT")), "(none)");
