@@ -1,6 +1,7 @@
 // Flat and Gouraud-shaded fills of a small (about 40 pixels across) and a full-screen triangle
 // (larger than the screen, clipped at its edges) on a 320x200 block, next to Allegro 4's
-// polygon() and triangle3d(POLYTYPE_GCOL) on the same triangles in a 320x200 memory bitmap.
+// polygon() and triangle3d(POLYTYPE_GCOL) on the same triangles in a 320x200 memory bitmap, and
+// to memset and the box fill of the whole block.
 #include <benchmark/benchmark.h>
 
 #include "bench_screen.h"
@@ -24,6 +25,8 @@ void name_shapes(benchmark::internal::Benchmark *b) {
     b->ArgName("full_screen")->Arg(0)->Arg(1);
 }
 
+constexpr size_t block_bytes = 320 * 200;
+
 // A 320x200 block as the drawing target, with polygon tables for its rows.
 block *polygon_target() {
     static block *const target = [] {
@@ -42,6 +45,28 @@ void polypoints_of(const triangle &shape, polypoint (&points)[3]) {
         points[i] = {int16_t(shape.points[i].x), int16_t(shape.points[i].y),
                      int16_t(shape.points[i].colour), 0};
 }
+
+void memset_block(benchmark::State &state) {
+    uint8_t *bits = block_pixels(polygon_target());
+    int colour = 0;
+    for (auto _ : state) {
+        library_memset(bits, ++colour, block_bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(block_bytes));
+}
+BENCHMARK(memset_block);
+
+void zfillbox_block(benchmark::State &state) {
+    polygon_target();
+    zpickcolor(7);
+    for (auto _ : state) {
+        zfillbox(0, 0, 319, 199);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(block_bytes));
+}
+BENCHMARK(zfillbox_block);
 
 void zpaintpoly_triangle(benchmark::State &state) {
     polygon_target();

@@ -91,16 +91,14 @@ void zshadespan(int x1, int x2, int y, int colour1, int colour2) {
 
 void zwalkshadeedge(int x1, int y1, int colour1, int x2, int y2, int colour2) {
     walk_polygon_edge<true>(polygon_end{as_int16(x1), as_int16(y1), as_int16(colour1)},
-                            polygon_end{as_int16(x2), as_int16(y2), as_int16(colour2)},
-                            store_polygon_row);
+                            polygon_end{as_int16(x2), as_int16(y2), as_int16(colour2)});
 }
 
 void zshadepoly(const polypoint *points, int count, int xoffset, int yoffset) {
     reset_polygon_rows();
-    walk_polygon_outline(points, count, xoffset, yoffset, true,
-                         [](polygon_end from, polygon_end to) {
-                             walk_polygon_edge<true>(from, to, store_polygon_row);
-                         });
+    walk_polygon_outline(
+        points, count, xoffset, yoffset, true,
+        [](polygon_end from, polygon_end to) { walk_polygon_edge<true>(from, to); });
     fill_polygon_rows(points, count, yoffset, [](int16_t y) {
         zshadespan(zpolyleft[y], zpolyright[y], y, zpolyleftshade[y], zpolyrightshade[y]);
     });
