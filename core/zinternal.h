@@ -100,6 +100,8 @@ inline bool rows_are_one_run(int to_pitch, int from_pitch, int n) {
 // pays for no more calls than its own.
 void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
                       int rows);
+// The 16 rows of a 16x16 block (the common tile and sprite size), opaque or transparent.
+void paste_square16(uint8_t *to, int to_pitch, const uint8_t *from, bool transparent);
 [[gnu::always_inline]] inline void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from,
                                               int from_pitch, int n, int rows, bool transparent) {
     if (transparent) return paste_solid_rows(to, to_pitch, from, from_pitch, n, rows);
