@@ -227,6 +227,7 @@ void zpasteblock(int x, int y, const block *b, int mode) {
 void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
                       int rows) {
     if (rows_are_one_run(to_pitch, from_pitch, n)) return zcopysolid(to, from, n * rows);
+    if (n == 16 && rows == 16 && from_pitch == 16) return paste_square16(to, to_pitch, from, true);
     if (n == 16) return copy_solid_rows<16, true>(to, to_pitch, from, from_pitch, n, rows);
     if (n > 16 && n <= 32) return copy_solid_rows<16>(to, to_pitch, from, from_pitch, n, rows);
     if (n >= 8 && n < 16) return copy_solid_rows<8>(to, to_pitch, from, from_pitch, n, rows);
