@@ -109,21 +109,32 @@ inline void reset_polygon_rows() {
     std::memcpy(zpolyright, zpolyblank, bytes);
 }
 
-// Calls row(y) for every row an edge of the polygon reached, with zpolyright made equal to
-// zpolyleft where only one edge did. Only rows below the polygon's top point down to its bottom
-// one can have been reached; the others stay empty and are not looked at.
-template <typename Row>
-inline void fill_polygon_rows(const polypoint *points, int count, int yoffset, Row &&row) {
-    if (count <= 0) return;
+// The rows an edge of the polygon can have reached, first to last (none when first > last):
+// those below its top point down to its bottom one, inside the tables; the others stay empty.
+struct row_range {
+    int first, last;
+};
+inline row_range polygon_row_range(const polypoint *points, int count, int yoffset) {
+    if (count <= 0) return {0, -1};
     int top = as_int16(points[0].y + yoffset), bottom = top;
     for (int i = 1; i < count; ++i) {
         const int y = as_int16(points[i].y + yoffset);
         top = std::min(top, y), bottom = std::max(bottom, y);
     }
-    const int last = std::min(bottom, polygon_rows() - 1);
-    for (int y = std::max(top + 1, 0); y <= last; ++y) {
-        if (zpolyleft[y] == zpolyempty) continue;
-        if (zpolyright[y] == zpolyempty) zpolyright[y] = zpolyleft[y];
-        row(int16_t(y));
-    }
+    return {std::max(top + 1, 0), std::min(bottom, polygon_rows() - 1)};
+}
+
+// Whether an edge reached row y; zpolyright is made equal to zpolyleft where only one did.
+inline bool prepare_polygon_row(int y) {
+    if (zpolyleft[y] == zpolyempty) return false;
+    if (zpolyright[y] == zpolyempty) zpolyright[y] = zpolyleft[y];
+    return true;
+}
+
+// Calls row(y) for every row an edge of the polygon reached, prepared as above.
+template <typename Row>
+inline void fill_polygon_rows(const polypoint *points, int count, int yoffset, Row &&row) {
+    const row_range rows = polygon_row_range(points, count, yoffset);
+    for (int y = rows.first; y <= rows.last; ++y)
+        if (prepare_polygon_row(y)) row(int16_t(y));
 }
