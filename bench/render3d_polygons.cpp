@@ -17,14 +17,6 @@ struct triangle {
 const triangle small{{{140, 80, 20}, {180, 92, 60}, {152, 121, 100}}, 820};
 const triangle full_screen{{{-10, -10, 10}, {700, -10, 200}, {-10, 450, 120}}, 320 * 200};
 
-const triangle &shape_of(const benchmark::State &state) {
-    return state.range(0) == 0 ? small : full_screen;
-}
-
-void name_shapes(benchmark::internal::Benchmark *b) {
-    b->ArgName("full_screen")->Arg(0)->Arg(1);
-}
-
 constexpr size_t block_bytes = 320 * 200;
 
 // A 320x200 block as the drawing target, with polygon tables for its rows.
@@ -68,51 +60,53 @@ void zfillbox_block(benchmark::State &state) {
 }
 BENCHMARK(zfillbox_block);
 
-void zpaintpoly_triangle(benchmark::State &state) {
+void zpaintpoly_triangle(benchmark::State &state, const triangle &shape) {
     polygon_target();
     polypoint points[3];
-    polypoints_of(shape_of(state), points);
+    polypoints_of(shape, points);
     zpickcolor(7);
     for (auto _ : state) {
         zpaintpoly(points, 3, 0, 0, nullptr);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * shape_of(state).pixels);
+    state.SetItemsProcessed(state.iterations() * shape.pixels);
 }
-BENCHMARK(zpaintpoly_triangle)->Apply(name_shapes);
+BENCHMARK_CAPTURE(zpaintpoly_triangle, small, small);
+BENCHMARK_CAPTURE(zpaintpoly_triangle, full_screen, full_screen);
 
-void allegro_polygon_triangle(benchmark::State &state) {
+void allegro_polygon_triangle(benchmark::State &state, const triangle &shape) {
     allegro_bitmap();
-    const triangle &shape = shape_of(state);
     for (auto _ : state) {
         allegro_polygon(shape.points, 3, 7);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * shape.pixels);
 }
-BENCHMARK(allegro_polygon_triangle)->Apply(name_shapes);
+BENCHMARK_CAPTURE(allegro_polygon_triangle, small, small);
+BENCHMARK_CAPTURE(allegro_polygon_triangle, full_screen, full_screen);
 
-void zshadepoly_triangle(benchmark::State &state) {
+void zshadepoly_triangle(benchmark::State &state, const triangle &shape) {
     polygon_target();
     polypoint points[3];
-    polypoints_of(shape_of(state), points);
+    polypoints_of(shape, points);
     for (auto _ : state) {
         zshadepoly(points, 3, 0, 0);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * shape_of(state).pixels);
+    state.SetItemsProcessed(state.iterations() * shape.pixels);
 }
-BENCHMARK(zshadepoly_triangle)->Apply(name_shapes);
+BENCHMARK_CAPTURE(zshadepoly_triangle, small, small);
+BENCHMARK_CAPTURE(zshadepoly_triangle, full_screen, full_screen);
 
-void allegro_gouraud_triangle(benchmark::State &state) {
+void allegro_gouraud_triangle(benchmark::State &state, const triangle &shape) {
     allegro_bitmap();
-    const triangle &shape = shape_of(state);
     for (auto _ : state) {
         allegro_gouraud_triangle(shape.points);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * shape.pixels);
 }
-BENCHMARK(allegro_gouraud_triangle)->Apply(name_shapes);
+BENCHMARK_CAPTURE(allegro_gouraud_triangle, small, small);
+BENCHMARK_CAPTURE(allegro_gouraud_triangle, full_screen, full_screen);
 
 } // namespace
