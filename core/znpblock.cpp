@@ -166,6 +166,16 @@ copy_solid_square16_masked(uint8_t *to, int to_pitch, const uint8_t *from) {
     }
 }
 
+// Transparent rows of 1 to 64 bytes with AVX-512's byte masks: each row stores only its
+// non-zero source bytes, and the destination is not read.
+__attribute__((target("avx512bw"))) void copy_solid_rows_masked(uint8_t *to, int to_pitch,
+                                                                const uint8_t *from, int from_pitch,
+                                                                int n, int rows) {
+    const __mmask64 inside = ~__mmask64(0) >> (64 - n);
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch)
+        copy_solid_sixty_four(to, from, inside);
+}
+
 bool has_avx512vl() {
     static const bool present = has_avx512bw() && __builtin_cpu_supports("avx512vl");
     return present;
@@ -228,6 +238,10 @@ void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_p
                       int rows) {
     if (rows_are_one_run(to_pitch, from_pitch, n)) return zcopysolid(to, from, n * rows);
     if (n == 16 && rows == 16 && from_pitch == 16) return paste_square16(to, to_pitch, from, true);
+#ifdef __x86_64__
+    if (n >= 1 && n <= 64 && has_avx512bw())
+        return copy_solid_rows_masked(to, to_pitch, from, from_pitch, n, rows);
+#endif
     if (n == 16) return copy_solid_rows<16, true>(to, to_pitch, from, from_pitch, n, rows);
     if (n > 16 && n <= 32) return copy_solid_rows<16>(to, to_pitch, from, from_pitch, n, rows);
     if (n >= 8 && n < 16) return copy_solid_rows<8>(to, to_pitch, from, from_pitch, n, rows);
