@@ -47,7 +47,8 @@ int step_y(int n) {
     return n % 3 ? 1 : -1;
 }
 
-void sprite_engine_frame(benchmark::State &state) {
+// The engine started with the 100 sprites on their scripted paths.
+void start_sprite_engine() {
     set_up_screen();
     zstartsprites(images);
     for (int n = 0; n < sprite_count; ++n) {
@@ -57,6 +58,10 @@ void sprite_engine_frame(benchmark::State &state) {
         zrunpathx(n);
         zrunpathy(n);
     }
+}
+
+void sprite_engine_frame(benchmark::State &state) {
+    start_sprite_engine();
     for (auto _ : state) {
         zwipesprites();
         zadvancesprites(1);
@@ -65,6 +70,27 @@ void sprite_engine_frame(benchmark::State &state) {
     zstopsprites();
 }
 BENCHMARK(sprite_engine_frame);
+
+// The frame's parts on their own: the wipe, and the advance (scripts, drawing, output).
+void sprite_engine_wipe(benchmark::State &state) {
+    start_sprite_engine();
+    for (auto _ : state) {
+        zwipesprites();
+        benchmark::ClobberMemory();
+    }
+    zstopsprites();
+}
+BENCHMARK(sprite_engine_wipe);
+
+void sprite_engine_advance(benchmark::State &state) {
+    start_sprite_engine();
+    for (auto _ : state) {
+        zadvancesprites(state.range(0));
+        benchmark::ClobberMemory();
+    }
+    zstopsprites();
+}
+BENCHMARK(sprite_engine_advance)->ArgName("steps")->Arg(0)->Arg(1);
 
 void whole_screen_memcpy_frame(benchmark::State &state) {
     set_up_screen();

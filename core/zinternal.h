@@ -33,6 +33,29 @@ inline uint8_t *target_address(int x, int y) {
     return ztargetbits + static_cast<int32_t>(y) * ztargetwidth + x;
 }
 
+// The clipped horizontal span of zstrokespan (ends in either order, clipped to the clip columns,
+// the row not checked), with the target, clip columns and colour taken once, for loops that draw
+// many spans: the fill cannot change them, but the compiler cannot know that.
+struct span_stroker {
+    uint8_t *bits = ztargetbits;
+    int pitch = ztargetwidth;
+    int clip_left = zclipleft;
+    int clip_right = zclipright;
+    uint8_t colour = zcolor;
+
+    // The span's bytes inside the clip columns: their count (0 for none) and the first.
+    size_t clip(int x1, int x2, int y, uint8_t *&first) const {
+        const int left = std::max(std::min(x1, x2), clip_left);
+        const int right = std::min(std::max(x1, x2), clip_right);
+        first = bits + static_cast<int32_t>(y) * pitch + left;
+        return right >= left ? static_cast<size_t>(right - left + 1) : 0;
+    }
+    void operator()(int x1, int x2, int y) const {
+        uint8_t *first;
+        if (const size_t count = clip(x1, x2, y, first)) std::memset(first, colour, count);
+    }
+};
+
 // Rows of n bytes between surfaces, top to bottom. Each row is read whole before it is written,
 // so a row that overlaps itself comes out as with memmove. The common block widths 8, 16 and 32
 // are one fixed-size move a row, other rows up to 32 bytes two fixed-size moves that may overlap
@@ -77,6 +100,8 @@ inline bool rows_are_one_run(int to_pitch, int from_pitch, int n) {
 // pays for no more calls than its own.
 void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
                       int rows);
+// The 16 rows of a 16x16 block (the common tile and sprite size), opaque or transparent.
+void paste_square16(uint8_t *to, int to_pitch, const uint8_t *from, bool transparent);
 [[gnu::always_inline]] inline void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from,
                                               int from_pitch, int n, int rows, bool transparent) {
     if (transparent) return paste_solid_rows(to, to_pitch, from, from_pitch, n, rows);

@@ -93,10 +93,5 @@ void zstrokeline(int x1, int y1, int x2, int y2) {
 }
 
 void zstrokespan(int x1, int x2, int y) {
-    int left = x1 < x2 ? x1 : x2;
-    int right = x1 < x2 ? x2 : x1;
-    if (left < zclipleft) left = zclipleft;
-    if (right > zclipright) right = zclipright;
-    if (right - left + 1 > 0)
-        std::memset(target_address(left, y), zcolor, static_cast<size_t>(right - left + 1));
+    span_stroker{}(x1, x2, y);
 }

@@ -57,35 +57,58 @@ block *zgrabblock(int x1, int y1, int x2, int y2) {
 
 namespace {
 
-// Source bytes over destination bytes a word at a time, keeping the destination where a source
-// byte is 0.
-template <typename word> void copy_solid_word(uint8_t *destination, const uint8_t *source) {
-    constexpr word low_seven = word(~word(0)) / 0xff * 0x7f, high_bit = low_seven << 1 & ~low_seven;
-    word over, under;
-    memcpy(&over, source, sizeof over);
-    memcpy(&under, destination, sizeof under);
-    // Bit 7 of each byte of `set` tells whether that source byte is non-zero.
-    const word set = ((over & low_seven) + low_seven) | over;
-    const word keep_source = ((set & high_bit) >> 7) * 0xff;
-    const word mixed = (over & keep_source) | (under & ~keep_source);
-    memcpy(destination, &mixed, sizeof mixed);
-}
+// Source bytes over destination bytes, keeping the destination where a source byte is 0: read
+// when made, written by put. A row covered by two steps that share bytes reads both before it
+// writes either, so that no read waits for the other step's write to reach it.
+template <typename word> struct solid_word_step {
+    word mixed;
+    solid_word_step(const uint8_t *destination, const uint8_t *source) {
+        constexpr word low_seven = word(~word(0)) / 0xff * 0x7f,
+                       high_bit = low_seven << 1 & ~low_seven;
+        word over, under;
+        memcpy(&over, source, sizeof over);
+        memcpy(&under, destination, sizeof under);
+        // Bit 7 of each byte of `set` tells whether that source byte is non-zero.
+        const word set = ((over & low_seven) + low_seven) | over;
+        const word keep_source = ((set & high_bit) >> 7) * 0xff;
+        mixed = (over & keep_source) | (under & ~keep_source);
+    }
+    void put(uint8_t *destination) const { memcpy(destination, &mixed, sizeof mixed); }
+};
 
-template <size_t size> void copy_solid_step(uint8_t *destination, const uint8_t *source) {
-    if constexpr (size == 16) {
 #ifdef __SSE2__
+struct solid_vector_step {
+    __m128i mixed;
+    solid_vector_step(const uint8_t *destination, const uint8_t *source) {
         const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source));
         const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(destination));
         const __m128i clear = _mm_cmpeq_epi8(over, _mm_setzero_si128());
-        const __m128i mixed = _mm_or_si128(_mm_and_si128(clear, under), over);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), mixed);
-#else
-        copy_solid_word<uint64_t>(destination, source);
-        copy_solid_word<uint64_t>(destination + 8, source + 8);
-#endif
-    } else {
-        copy_solid_word<std::conditional_t<size == 8, uint64_t, uint32_t>>(destination, source);
+        mixed = _mm_or_si128(_mm_and_si128(clear, under), over);
     }
+    void put(uint8_t *destination) const {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), mixed);
+    }
+};
+#else
+struct solid_vector_step {
+    solid_word_step<uint64_t> low, high;
+    solid_vector_step(const uint8_t *destination, const uint8_t *source)
+        : low(destination, source), high(destination + 8, source + 8) {}
+    void put(uint8_t *destination) const {
+        low.put(destination);
+        high.put(destination + 8);
+    }
+};
+#endif
+
+// A step of 16, 8 or 4 bytes.
+template <size_t size>
+using solid_step =
+    std::conditional_t<size == 16, solid_vector_step,
+                       solid_word_step<std::conditional_t<size == 8, uint64_t, uint32_t>>>;
+
+template <size_t size> void copy_solid_step(uint8_t *destination, const uint8_t *source) {
+    solid_step<size>(destination, source).put(destination);
 }
 
 // Transparent rows of n bytes, size <= n <= 2 x size, as a step at the start of each row and,
@@ -95,8 +118,13 @@ template <size_t size, bool exact = false>
 void copy_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
                      int rows) {
     for (; rows > 0; --rows, to += to_pitch, from += from_pitch) {
-        copy_solid_step<size>(to, from);
-        if (!exact) copy_solid_step<size>(to + n - size, from + n - size);
+        if (exact) {
+            copy_solid_step<size>(to, from);
+            continue;
+        }
+        const solid_step<size> head(to, from), tail(to + n - size, from + n - size);
+        head.put(to);
+        tail.put(to + n - size);
     }
 }
 
@@ -126,6 +154,32 @@ bool has_avx512bw() {
     static const bool present = __builtin_cpu_supports("avx512bw");
     return present;
 }
+
+// A transparent 16x16 square with AVX-512's byte masks: each row stores only its non-zero
+// source bytes.
+__attribute__((target("avx512bw,avx512vl"))) void
+copy_solid_square16_masked(uint8_t *to, int to_pitch, const uint8_t *from) {
+#pragma GCC unroll 16
+    for (int row = 0; row < 16; ++row, to += to_pitch, from += 16) {
+        const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        _mm_mask_storeu_epi8(to, _mm_test_epi8_mask(over, over), over);
+    }
+}
+
+// Transparent rows of 1 to 64 bytes with AVX-512's byte masks: each row stores only its
+// non-zero source bytes, and the destination is not read.
+__attribute__((target("avx512bw"))) void copy_solid_rows_masked(uint8_t *to, int to_pitch,
+                                                                const uint8_t *from, int from_pitch,
+                                                                int n, int rows) {
+    const __mmask64 inside = ~__mmask64(0) >> (64 - n);
+    for (; rows > 0; --rows, to += to_pitch, from += from_pitch)
+        copy_solid_sixty_four(to, from, inside);
+}
+
+bool has_avx512vl() {
+    static const bool present = has_avx512bw() && __builtin_cpu_supports("avx512vl");
+    return present;
+}
 #endif
 
 } // namespace
@@ -138,6 +192,7 @@ void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
     if (count >= 64 && has_avx512bw()) return copy_solid_long(destination, source, count);
 #endif
     if (count >= 16) {
+        const solid_step<16> last(destination + count - 16, source + count - 16);
         int i = 0;
         for (; i + 64 < count; i += 64) {
             copy_solid_step<16>(destination + i, source + i);
@@ -146,7 +201,7 @@ void zcopysolid(uint8_t *destination, const uint8_t *source, int count) {
             copy_solid_step<16>(destination + i + 48, source + i + 48);
         }
         for (; i + 16 < count; i += 16) copy_solid_step<16>(destination + i, source + i);
-        copy_solid_step<16>(destination + count - 16, source + count - 16);
+        last.put(destination + count - 16);
     } else if (count >= 8) {
         copy_solid_rows<8>(destination, 0, source, 0, count, 1);
     } else if (count >= 4) {
@@ -182,9 +237,27 @@ void zpasteblock(int x, int y, const block *b, int mode) {
 void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_pitch, int n,
                       int rows) {
     if (rows_are_one_run(to_pitch, from_pitch, n)) return zcopysolid(to, from, n * rows);
+    if (n == 16 && rows == 16 && from_pitch == 16) return paste_square16(to, to_pitch, from, true);
+#ifdef __x86_64__
+    if (n >= 1 && n <= 64 && has_avx512bw())
+        return copy_solid_rows_masked(to, to_pitch, from, from_pitch, n, rows);
+#endif
     if (n == 16) return copy_solid_rows<16, true>(to, to_pitch, from, from_pitch, n, rows);
     if (n > 16 && n <= 32) return copy_solid_rows<16>(to, to_pitch, from, from_pitch, n, rows);
     if (n >= 8 && n < 16) return copy_solid_rows<8>(to, to_pitch, from, from_pitch, n, rows);
     if (n >= 4 && n < 8) return copy_solid_rows<4>(to, to_pitch, from, from_pitch, n, rows);
     for (; rows > 0; --rows, to += to_pitch, from += from_pitch) zcopysolid(to, from, n);
+}
+
+void paste_square16(uint8_t *to, int to_pitch, const uint8_t *from, bool transparent) {
+    if (!transparent) {
+#pragma GCC unroll 16
+        for (int row = 0; row < 16; ++row, to += to_pitch, from += 16) memcpy(to, from, 16);
+        return;
+    }
+#ifdef __x86_64__
+    if (has_avx512vl()) return copy_solid_square16_masked(to, to_pitch, from);
+#endif
+#pragma GCC unroll 16
+    for (int row = 0; row < 16; ++row, to += to_pitch, from += 16) copy_solid_step<16>(to, from);
 }

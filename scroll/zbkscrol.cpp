@@ -188,6 +188,7 @@ void draw_tiles(int slot) {
     const int skip = mode == 0 ? -1 : as_int16(holetile);
     const int left = zclipleft, top = zcliptop, right = zclipright, bottom = zclipbottom;
     const int pitch = ztargetwidth;
+    const bool transparent = as_int16(mode) != 0, square16 = width == 16 && height == 16;
     for (int row = std::max(first_row, 0); row <= last_row; ++row) {
         const int16_t *cells = zslotgrid[slot] + row * columns;
         const int y = first_y + (row - first_row) * height;
@@ -199,8 +200,11 @@ void draw_tiles(int slot) {
             const int x = first_x + (column - first_column) * width;
             if (row_inside && image != nullptr && image->width == width &&
                 image->height == height && x >= left && x + width - 1 <= right) {
-                paste_rows(target_address(x, y), pitch, block_pixels(image), width, width, height,
-                           as_int16(mode) != 0);
+                if (square16)
+                    paste_square16(target_address(x, y), pitch, block_pixels(image), transparent);
+                else
+                    paste_rows(target_address(x, y), pitch, block_pixels(image), width, width,
+                               height, transparent);
             } else {
                 zpasteblock(x, y, image, mode);
             }

@@ -183,6 +183,39 @@ TEST(zwalkedge, an_x_of_exactly_the_empty_mark_leaves_the_row_empty_for_the_next
     EXPECT_EQ(zpolyright[1], zpolyempty);
 }
 
+void stroke_span(int x1, int x2, int y) {
+    zstrokespan(x1, x2, y);
+}
+
+// The default span routine, drawn by the fill itself, gives the pixels and tables that the same
+// routine called for each row gives: on shapes whose rows reach both sides of the target for
+// runs of rows, broken by narrower rows, whole or under a clip narrower than the target.
+TEST(zpaintpoly, the_default_spans_match_the_span_routine_called_row_by_row) {
+    const std::vector<std::vector<polypoint>> shapes = {
+        {{-5, -5, 0, 0}, {40, -5, 0, 0}, {40, 40, 0, 0}, {-5, 40, 0, 0}},
+        {{-30, -2, 0, 0}, {60, 3, 0, 0}, {10, 36, 0, 0}},
+        {{-20, -1, 0, 0}, {30, -1, 0, 0}, {6, 12, 0, 0}, {30, 26, 0, 0}, {-20, 26, 0, 0}},
+        {{2, 0, 0, 0}, {9, 4, 0, 0}, {5, 30, 0, 0}},
+    };
+    const int clips[][4] = {{0, 0, 11, 29}, {2, 3, 8, 20}, {0, 5, 11, 29}};
+    for (size_t n = 0; n < shapes.size(); ++n) {
+        for (const auto &clip : clips) {
+            const auto fill = [&](polygon_canvas &target, zspanroutine span) {
+                zchooseclip(clip[0], clip[1], clip[2], clip[3]);
+                zpickcolor(9);
+                zpaintpoly(shapes[n].data(), int(shapes[n].size()), 0, 0, span);
+                return std::vector<int16_t>(zpolyright, zpolyright + target.height());
+            };
+            polygon_canvas by_row(12, 30);
+            const auto by_row_tables = fill(by_row, stroke_span);
+            polygon_canvas own(12, 30);
+            const auto own_tables = fill(own, nullptr);
+            EXPECT_EQ(own.colours(), by_row.colours()) << "shape " << n << ", clip " << clip[0];
+            EXPECT_EQ(own_tables, by_row_tables) << "shape " << n << ", clip " << clip[0];
+        }
+    }
+}
+
 // Tables reserved for fewer rows than the target are never read or written past their end, and
 // after the release a fill draws nothing.
 TEST(zpaintpoly, stops_at_the_rows_the_tables_hold_and_draws_nothing_after_the_release) {

@@ -2,6 +2,8 @@
 // point along edges and rows.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "polygon_canvas.h"
@@ -70,6 +72,45 @@ TEST_P(shaded_spans, write_their_colours_on_their_row_only) {
 
 INSTANTIATE_TEST_SUITE_P(zshadespan, shaded_spans, testing::ValuesIn(spans),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A long rising run shows every colour once, in order, however the row is split into groups.
+TEST(zshadespan, a_long_rising_run_steps_one_colour_a_pixel) {
+    virtual_pc::use_virtual_clock();
+    canvas target(300, 1, untouched);
+    zshadespan(7, 262, 0, 0, 255);
+    for (int k = 0; k < 256; ++k) EXPECT_EQ(target.at(7 + k, 0), k) << "pixel " << k;
+    EXPECT_EQ(target.at(6, 0), untouched);
+    EXPECT_EQ(target.at(263, 0), untouched);
+}
+
+// Every run length from 1 to 70 pixels, rising and falling, unclipped and cut by both clip
+// columns: pixel k of the whole run shows (colour1 x 256 + k x step) >> 8, and nothing outside
+// the run changes.
+TEST(zshadespan, runs_of_every_length_give_the_stepped_colours_and_stay_in_place) {
+    virtual_pc::use_virtual_clock();
+    constexpr int width = 96;
+    for (int length = 1; length <= 70; ++length) {
+        for (const auto &[colour1, colour2] : {std::pair{3, 3 + 3 * length}, {250, 240 - length}}) {
+            for (const auto &[x1, left, right] :
+                 {std::tuple{10, 0, width - 1}, {-5, 0, width - 1}, {30, 33, 60}}) {
+                canvas target(width, 1, untouched);
+                zchooseclip(left, 0, right, 0);
+                zshadespan(x1, x1 + length - 1, 0, colour1, colour2);
+                const int step = (colour2 - colour1 + 1) * 256 / length;
+                for (int x = 0; x < width; ++x) {
+                    const int k = x - x1;
+                    const bool inside = k >= 0 && k < length && x >= left && x <= right;
+                    const int expected =
+                        inside ? ((colour1 * 256 + k * step) >> 8) & 255 : untouched;
+                    ASSERT_EQ(target.at(x, 0), expected)
+                        << "length " << length << ", colours " << colour1 << " to " << colour2
+                        << ", from column " << x1 << ", clip " << left << "-" << right
+                        << ", column " << x;
+                }
+            }
+        }
+    }
+}
 
 TEST(zwalkshadeedge, steps_x_and_colour_down_the_edge_into_the_first_free_tables) {
     polygon_canvas target(4, 5);
