@@ -164,8 +164,6 @@ namespace {
     std::abort();
 }
 
-} // namespace
-
 uint8_t *map_memory_file(void *address, size_t size, int flags, int file, off_t offset) {
     void *mapped = mmap(address, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE | flags,
                         file, offset);
@@ -200,6 +198,8 @@ void exchange_window(uint8_t *window, uint8_t *out, const uint8_t *in) {
     std::memcpy(out, window, window_size);
     std::memcpy(window, in, window_size);
 }
+
+} // namespace
 
 // One shared memory file holds video memory and, after it, the window's own 64 KiB.
 vga_card::vga_card() : layout_(find_video_mode(0x03)) {
@@ -397,8 +397,6 @@ void vga_card::write_dac_data(uint8_t value) {
     }
 }
 
-// Positions within a frame are kept in 1/refresh_hz counts so that frames of a non-integral
-// number of counts do not drift.
 uint64_t vga_card::frame_at(uint64_t count) const {
     return count * static_cast<uint64_t>(layout_->refresh_hz) / pit_input_hz;
 }
@@ -406,6 +404,8 @@ uint64_t vga_card::frame_at(uint64_t count) const {
 uint8_t vga_card::input_status(uint64_t count) {
     status_reads_.fetch_add(1, std::memory_order_relaxed);
     attribute_expects_index_ = true;
+    // Positions within a frame are kept in 1/refresh_hz counts so that frames of a
+    // non-integral number of counts do not drift.
     const uint64_t scaled = count * static_cast<uint64_t>(layout_->refresh_hz);
     const uint64_t frame = scaled / pit_input_hz;
     const uint64_t position = scaled % pit_input_hz;
