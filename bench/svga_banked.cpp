@@ -1,6 +1,7 @@
 // The banked drawing of the 640x480 VESA mode: a full-screen block paste next to memcpy of the
-// same 307,200 bytes and to Allegro 4's blit of a 640x480 memory bitmap, and a banked line and
-// filled box next to the core's line and box in a 640x480 block.
+// same 307,200 bytes and to Allegro 4's blit of a 640x480 memory bitmap, a banked line and
+// filled box next to the core's line and box in a 640x480 block, and a bank switch through the
+// VESA BIOS next to memcpy of the two windows' worth of bytes it moves.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -131,5 +132,28 @@ void zfillbox_400x300_in_block(benchmark::State &state) {
     in_block(state, box);
 }
 BENCHMARK(zfillbox_400x300_in_block);
+
+// Two banks in turn, as a drawing that crosses a window's end selects them.
+void zselectbank_two_banks(benchmark::State &state) {
+    vesa_screen();
+    int bank = 0;
+    for (auto _ : state) {
+        bank ^= 1;
+        zselectbank(bank);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(zselectbank_two_banks);
+
+void memcpy_two_windows(benchmark::State &state) {
+    constexpr size_t window_bytes = 0x10000;
+    std::vector<uint8_t> window(window_bytes, 7), banks(2 * window_bytes);
+    for (auto _ : state) {
+        library_memcpy(banks.data(), window.data(), window_bytes);
+        library_memcpy(window.data(), banks.data() + window_bytes, window_bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(memcpy_two_windows);
 
 } // namespace

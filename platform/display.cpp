@@ -5,16 +5,21 @@
 // from address 0. Memory past the card's end shows black, and so does the whole screen while the
 // attribute controller's palette address source is off.
 //
-// The front end reads video memory from its own thread while the program writes it, as a CRT
-// scans memory the CPU is changing: a frame may show a half-drawn picture, nothing more. Those
-// reads are plain volatile byte loads that ThreadSanitizer is told to ignore; the card's state
-// (mode, DAC) is read under the device lock.
+// The front end shows each display frame as the card stood when that frame's retrace began
+// (shown_frame): the card's state and the bytes of the picture are taken once a frame, under the
+// device lock, at the first of a program's read of the input status register in that frame (before
+// the read returns), the front end waking for the frame, or whatever lets a paced program draw
+// that frame's picture. A program that erases and redraws something inside the retrace is never
+// seen half done; one that draws without waiting for the retrace may be seen half done, as on a
+// CRT. The bytes are copied while the program may be writing them, with loads that
+// ThreadSanitizer is told to ignore. scan_out shows the card as it stands at the call.
 //
 // Text mode: attribute bit 7 makes the character blink (the card's power-on setting), with the
 // background in colours 0-7, or, with blinking turned off in the attribute controller, gives
 // the bright backgrounds 8-15; blinking characters and the underline cursor are shown in the
 // first half of each 1/2-second period, so both blink at 2 Hz.
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +38,9 @@ constexpr int cursor_first_line = 13;
 constexpr int cursor_last_line = 14;
 constexpr uint64_t blink_half_period = pit_input_hz / 4;
 constexpr int text_screen_bytes = text_columns * text_rows * 2;
+// A program that read the input status this recently (a tenth of a second) waits for the
+// retrace.
+constexpr uint64_t poll_grace = pit_input_hz / 10;
 
 struct rgb {
     uint8_t red, green, blue;
@@ -46,7 +54,6 @@ rgb to_rgb(dac_colour colour) {
 struct card_state {
     video_mode_layout mode;
     dac_palette palette;
-    const uint8_t *memory;
     uint32_t display_start;
     uint32_t line_bytes;
     int line_compare;
@@ -54,30 +61,52 @@ struct card_state {
     bool text_blinks;
 };
 
-card_state read_card_state() {
-    std::lock_guard lock(device_lock());
+// The picture at one moment: the card's state and the bytes the picture shows (the rows of a
+// graphics mode one after another, each as wide as the picture; the cells of the text screen).
+struct frame_capture {
+    card_state card;
+    std::vector<uint8_t> bytes;
+    text_position cursor;
+    bool blink_visible = true;
+    uint64_t frame = 0; // the display frame it was taken in
+};
+
+// Where row y starts: rows whose first scan line lies past the line compare continue from
+// address 0.
+uint64_t row_address(const card_state &card, int y) {
+    const int scan_lines = card.mode.scan_lines_per_row;
+    if (y * scan_lines <= card.line_compare)
+        return card.display_start + uint64_t(y) * card.line_bytes;
+    const int first_split_row = card.line_compare / scan_lines + 1;
+    return uint64_t(y - first_split_row) * card.line_bytes;
+}
+
+size_t row_bytes(const video_mode_layout &mode) {
+    return size_t(mode.width) * size_t(bytes_per_pixel(mode));
+}
+
+// Device lock held.
+void capture_into(frame_capture &capture) {
     const vga_card &card = vga();
-    return {card.mode(),       card.palette(),      card.video_memory(),    card.display_start(),
-            card.line_bytes(), card.line_compare(), card.display_enabled(), card.text_blinks()};
-}
-
-__attribute__((no_sanitize("thread"))) void copy_bytes(const volatile uint8_t *source, size_t size,
-                                                       uint8_t *copy) {
-    for (size_t i = 0; i < size; ++i) copy[i] = source[i];
-}
-
-std::vector<uint8_t> copy_video_memory(uint32_t address, size_t size) {
-    std::vector<uint8_t> copy(size);
-    copy_bytes(linear(address), size, copy.data());
-    return copy;
-}
-
-// `size` bytes of the card's memory from `offset`; those past its end read 0.
-void copy_card_memory(const card_state &card, uint64_t offset, size_t size, uint8_t *copy) {
-    const uint64_t available = offset < video_memory_size ? video_memory_size - offset : 0;
-    const size_t inside = size_t(std::min<uint64_t>(size, available));
-    copy_bytes(card.memory + offset, inside, copy);
-    std::fill(copy + inside, copy + size, 0);
+    capture.card = {card.mode(),       card.palette(),      card.display_start(),
+                    card.line_bytes(), card.line_compare(), card.display_enabled(),
+                    card.text_blinks()};
+    capture.frame = card.frame_at(now());
+    const video_mode_layout &mode = capture.card.mode;
+    if (mode.kind == picture_kind::text) {
+        capture.bytes.resize(text_screen_bytes);
+        copy_racing_bytes(linear(text_screen_address), text_screen_bytes, capture.bytes.data());
+        uint8_t cursor[2];
+        copy_racing_bytes(linear(bios_cursor_address), 2, cursor);
+        capture.cursor = {cursor[0], cursor[1]};
+        capture.blink_visible = (now() / blink_half_period) % 2 == 0;
+        return;
+    }
+    const size_t line = row_bytes(mode);
+    capture.bytes.resize(line * size_t(mode.height));
+    for (int y = 0; y < mode.height; ++y)
+        card.read_video_memory(row_address(capture.card, y), line,
+                               &capture.bytes[line * size_t(y)]);
 }
 
 class image_writer {
@@ -124,25 +153,15 @@ class pixel_decoder {
     direct_colour_layout fields_;
 };
 
-// Where row y starts: rows whose first scan line lies past the line compare continue from
-// address 0.
-uint64_t row_address(const card_state &card, int y) {
-    const int scan_lines = card.mode.scan_lines_per_row;
-    if (y * scan_lines <= card.line_compare)
-        return card.display_start + uint64_t(y) * card.line_bytes;
-    const int first_split_row = card.line_compare / scan_lines + 1;
-    return uint64_t(y - first_split_row) * card.line_bytes;
-}
-
-screen_image scan_out_graphics(const card_state &card) {
-    const video_mode_layout &mode = card.mode;
-    const pixel_decoder decoder(card);
-    std::vector<uint8_t> line(size_t(mode.width) * decoder.bytes());
+screen_image show_graphics(const frame_capture &capture) {
+    const video_mode_layout &mode = capture.card.mode;
+    const pixel_decoder decoder(capture.card);
+    const size_t line = row_bytes(mode);
     image_writer image(mode.width, mode.height);
     for (int y = 0; y < mode.height; ++y) {
-        copy_card_memory(card, row_address(card, y), line.size(), line.data());
+        const uint8_t *row = &capture.bytes[line * size_t(y)];
         for (int x = 0; x < mode.width; ++x)
-            image.put(x, y, decoder.colour(&line[size_t(x) * decoder.bytes()]));
+            image.put(x, y, decoder.colour(row + size_t(x) * decoder.bytes()));
     }
     return image.take();
 }
@@ -173,17 +192,17 @@ void draw_cell(image_writer &image, int column, int row, uint8_t code, uint8_t a
     }
 }
 
-screen_image scan_out_text(const card_state &card) {
-    const auto cells = copy_video_memory(text_screen_address, text_screen_bytes);
-    const auto cursor = copy_video_memory(bios_cursor_address, 2);
-    const bool blink_visible = (now() / blink_half_period) % 2 == 0;
+screen_image show_text(const frame_capture &capture) {
+    const std::vector<uint8_t> &cells = capture.bytes;
+    const bool blink_visible = capture.blink_visible;
     image_writer image(text_columns * cell_width, text_rows * cell_height);
     for (int row = 0; row < text_rows; ++row) {
         for (int column = 0; column < text_columns; ++column) {
             const size_t at = (static_cast<size_t>(row) * text_columns + column) * 2;
-            const bool cursor_here = blink_visible && cursor[0] == column && cursor[1] == row;
-            draw_cell(image, column, row, cells[at], cells[at + 1], card.text_blinks, blink_visible,
-                      cursor_here);
+            const bool cursor_here =
+                blink_visible && capture.cursor.column == column && capture.cursor.row == row;
+            draw_cell(image, column, row, cells[at], cells[at + 1], capture.card.text_blinks,
+                      blink_visible, cursor_here);
         }
     }
     return image.take();
@@ -197,19 +216,80 @@ screen_image blank_screen(const video_mode_layout &mode) {
         .take();
 }
 
+screen_image show(const frame_capture &capture) {
+    if (!capture.card.display_enabled) return blank_screen(capture.card.mode);
+    if (capture.card.mode.kind == picture_kind::text) return show_text(capture);
+    return show_graphics(capture);
+}
+
+// The picture of the current frame, and a spare one to take the next into (unless the front end
+// still shows it).
+struct frame_captures {
+    std::mutex lock; // guards `shown`
+    std::shared_ptr<frame_capture> shown;
+    std::shared_ptr<frame_capture> spare; // device lock held
+};
+
+frame_captures &captures() {
+    static auto *kept = new frame_captures();
+    return *kept;
+}
+
 } // namespace
+
+void capture_frame_if_due() {
+    std::lock_guard device(device_lock());
+    frame_captures &kept = captures();
+    const vga_card &card = vga();
+    const frame_capture *shown = kept.shown.get();
+    if (shown && shown->frame == card.frame_at(now()) &&
+        shown->card.mode.number == card.mode().number)
+        return;
+    std::shared_ptr<frame_capture> next = std::move(kept.spare);
+    if (!next || next.use_count() != 1) next = std::make_shared<frame_capture>();
+    capture_into(*next);
+    std::lock_guard lock(kept.lock);
+    kept.spare = std::move(kept.shown);
+    kept.shown = std::move(next);
+}
 
 screen_image scan_out() {
     boot();
-    const card_state card = read_card_state();
-    if (!card.display_enabled) return blank_screen(card.mode);
-    if (card.mode.kind == picture_kind::text) return scan_out_text(card);
-    return scan_out_graphics(card);
+    frame_capture now_shown;
+    {
+        std::lock_guard lock(device_lock());
+        capture_into(now_shown);
+    }
+    return show(now_shown);
+}
+
+screen_image shown_frame() {
+    boot();
+    {
+        // A program that waits for the retrace has its frames taken by its own status reads, each
+        // the moment it sees a retrace begin: one that the host held up in the middle of what it
+        // does inside the retrace still shows its last frame until it reads the status again. A
+        // program that stopped polling a while ago, and a new mode, are taken here.
+        std::lock_guard device(device_lock());
+        const vga_card &card = vga();
+        const uint64_t count = now();
+        const bool polls = card.status_read_since(count > poll_grace ? count - poll_grace : 0);
+        const frame_capture *shown = captures().shown.get();
+        if (!polls || !shown || shown->card.mode.number != card.mode().number)
+            capture_frame_if_due();
+    }
+    std::shared_ptr<const frame_capture> shown;
+    {
+        std::lock_guard lock(captures().lock);
+        shown = captures().shown;
+    }
+    return show(*shown);
 }
 
 std::string text_screen_dump() {
     boot();
-    const auto cells = copy_video_memory(text_screen_address, text_screen_bytes);
+    std::vector<uint8_t> cells(text_screen_bytes);
+    copy_racing_bytes(linear(text_screen_address), text_screen_bytes, cells.data());
     std::string dump;
     for (int row = 0; row < text_rows; ++row) {
         std::string line;

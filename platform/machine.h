@@ -112,6 +112,10 @@ struct screen_image {
     std::vector<uint8_t> rgb;
 };
 screen_image scan_out();
+// What the display shows in the current frame: the picture as the card stood when the frame's
+// retrace began (or at an equivalent moment: before the program could see the retrace begin).
+// The front ends show this.
+screen_image shown_frame();
 
 // The 80x25 text screen as 25 lines of text (trailing blanks removed), and the video mode.
 std::string text_screen_dump();

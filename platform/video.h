@@ -50,4 +50,12 @@ void teletype_output(uint8_t character, int attribute = -1);
 // Blanks the whole text screen with the attribute and homes the cursor.
 void clear_text_screen(uint8_t attribute);
 
+// The display (display.cpp) shows each frame as the card stood when that frame's retrace began:
+// this takes that picture (mode, palette, registers and the bytes it shows) unless it is taken
+// already for the current frame and mode. A read of the input status register calls it before
+// the program can see the retrace begin, the front end when it wakes for a frame, and whatever
+// lets a program draw its next picture at a frame's start calls it first. Cheap when the picture
+// is taken already; takes the device lock.
+void capture_frame_if_due();
+
 } // namespace virtual_pc

@@ -43,7 +43,7 @@ bool screen_shows(const std::string &text) {
 }
 
 void save_screen_as_png(const script_command &command) {
-    const virtual_pc::screen_image screen = virtual_pc::scan_out();
+    const virtual_pc::screen_image screen = virtual_pc::shown_frame();
     if (!write_png(command.text, screen.width, screen.height, screen.rgb))
         fail(command, "cannot write " + command.text);
 }

@@ -305,7 +305,7 @@ void run_window(const stop_signal &signal, const window_settings &settings) {
         while (!signal.raised()) {
             handle_events_until(frame_due, input);
             input.sticks.update();
-            window.show(virtual_pc::scan_out());
+            window.show(virtual_pc::shown_frame());
             // A late frame starts the count anew instead of hurrying to catch up.
             frame_due = std::max(frame_due + frame_period_ms, SDL_GetTicks64());
         }

@@ -1,14 +1,17 @@
 #include "devices/vga.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <immintrin.h>
 #include <iterator>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "bus.h"
 #include "clock.h"
+#include "video.h"
 
 namespace virtual_pc {
 namespace {
@@ -133,6 +136,20 @@ const video_mode_layout *video_modes_end() {
     return std::end(video_modes);
 }
 
+// ThreadSanitizer is told to ignore these loads, which are volatile so that the compiler makes
+// them as they stand and calls no instrumented memcpy for them.
+__attribute__((no_sanitize("thread"))) void copy_racing_bytes(const uint8_t *source, size_t size,
+                                                              uint8_t *copy) {
+    size_t done = 0;
+    for (; done < size && reinterpret_cast<uintptr_t>(source + done) % 8 != 0; ++done)
+        copy[done] = *static_cast<const volatile uint8_t *>(source + done);
+    for (; done + 8 <= size; done += 8) {
+        const uint64_t word = *reinterpret_cast<const volatile uint64_t *>(source + done);
+        std::memcpy(copy + done, &word, 8);
+    }
+    for (; done < size; ++done) copy[done] = *static_cast<const volatile uint8_t *>(source + done);
+}
+
 const video_mode_layout *find_video_mode(int number) {
     for (const auto &layout : video_modes) {
         if (layout.number == number) return &layout;
@@ -147,16 +164,50 @@ namespace {
     std::abort();
 }
 
+uint8_t *map_memory_file(void *address, size_t size, int flags, int file, off_t offset) {
+    void *mapped = mmap(address, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE | flags,
+                        file, offset);
+    if (mapped == MAP_FAILED) cannot_make_video_memory("virtual PC: cannot map the video memory");
+    return static_cast<uint8_t *>(mapped);
+}
+
+constexpr int bank_count = int(video_memory_size / window_size);
+
+// A bank switch: the window's bytes go out to `out` and `in`'s bytes come into the window, in one
+// pass (a fifth faster than two copies: each line of the window is loaded once and stored once).
+// All three are page-aligned.
+__attribute__((target("avx2"))) void exchange_window_avx2(uint8_t *window, uint8_t *out,
+                                                          const uint8_t *in) {
+    for (size_t at = 0; at < window_size; at += 64) {
+        const auto *from_window = reinterpret_cast<const __m256i *>(window + at);
+        const auto *from_bank = reinterpret_cast<const __m256i *>(in + at);
+        const __m256i window_0 = _mm256_load_si256(from_window);
+        const __m256i window_1 = _mm256_load_si256(from_window + 1);
+        const __m256i bank_0 = _mm256_load_si256(from_bank);
+        const __m256i bank_1 = _mm256_load_si256(from_bank + 1);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out + at), window_0);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out + at) + 1, window_1);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(window + at), bank_0);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(window + at) + 1, bank_1);
+    }
+}
+
+void exchange_window(uint8_t *window, uint8_t *out, const uint8_t *in) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return exchange_window_avx2(window, out, in);
+    std::memcpy(out, window, window_size);
+    std::memcpy(window, in, window_size);
+}
+
 } // namespace
 
+// One shared memory file holds video memory and, after it, the window's own 64 KiB.
 vga_card::vga_card() : layout_(find_video_mode(0x03)) {
     memory_file_ = memfd_create("zbk-video-memory", MFD_CLOEXEC);
-    if (memory_file_ < 0 || ftruncate(memory_file_, video_memory_size) != 0)
+    if (memory_file_ < 0 || ftruncate(memory_file_, video_memory_size + window_size) != 0)
         cannot_make_video_memory("virtual PC: cannot make the video memory");
-    void *memory =
-        mmap(nullptr, video_memory_size, PROT_READ | PROT_WRITE, MAP_SHARED, memory_file_, 0);
-    if (memory == MAP_FAILED) cannot_make_video_memory("virtual PC: cannot map the video memory");
-    memory_ = static_cast<uint8_t *>(memory);
+    memory_ = map_memory_file(nullptr, video_memory_size, 0, memory_file_, 0);
+    window_bytes_ = map_memory_file(nullptr, window_size, 0, memory_file_, video_memory_size);
     select_mode(*layout_);
 }
 
@@ -185,26 +236,58 @@ int vga_card::line_compare() const {
 }
 
 void vga_card::attach_window(uint8_t *window) {
-    window_ = window;
-    bank_ = -1;
-    select_bank(0);
+    window_ = map_memory_file(window, window_size, MAP_FIXED, memory_file_, video_memory_size);
 }
 
+// The window's bytes go back to their bank and the new bank's come in. Both are copied whole:
+// nothing tells without a fault which bytes the program wrote, and comparing the window with
+// its bank to copy only what changed reads twice as much and costs more than the copy it saves.
 bool vga_card::select_bank(int bank) {
-    if (bank < 0 || bank >= static_cast<int>(video_memory_size / window_size)) return false;
-    if (bank == bank_ || window_ == nullptr) {
-        bank_ = bank;
-        return true;
-    }
-    // MAP_FIXED replaces the old mapping in one step; MAP_POPULATE maps all its pages at once,
-    // which costs less than a page fault on each first touch.
-    void *mapped =
-        mmap(window_, window_size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED | MAP_POPULATE,
-             memory_file_, static_cast<off_t>(bank) * window_size);
-    if (mapped == MAP_FAILED) cannot_make_video_memory("virtual PC: cannot move the video window");
+    if (bank < 0 || bank >= bank_count) return false;
+    const int shown = bank_.load(std::memory_order_relaxed);
+    if (bank == shown) return true;
+    exchange_window(window_bytes_, memory_ + size_t(shown) * window_size,
+                    memory_ + size_t(bank) * window_size);
     bank_ = bank;
     if (window_moved_) window_moved_();
     return true;
+}
+
+template <typename piece_type>
+void vga_card::visit_memory(uint64_t offset, size_t size, piece_type piece) const {
+    const uint64_t window_start = uint64_t(bank()) * window_size;
+    const uint64_t window_end = window_start + window_size;
+    for (size_t done = 0; done < size;) {
+        const uint64_t at = offset + done;
+        const bool in_window = at >= window_start && at < window_end;
+        const uint64_t end = in_window           ? window_end
+                             : at < window_start ? window_start
+                                                 : video_memory_size;
+        const size_t count = size_t(std::min<uint64_t>(size - done, end - at));
+        piece(in_window ? window_bytes_ + (at - window_start) : memory_ + at, done, count,
+              in_window);
+        done += count;
+    }
+}
+
+void vga_card::read_video_memory(uint64_t offset, size_t size, uint8_t *copy) const {
+    const uint64_t inside =
+        offset < video_memory_size ? std::min<uint64_t>(size, video_memory_size - offset) : 0;
+    visit_memory(offset, size_t(inside),
+                 [copy](const uint8_t *bytes, size_t done, size_t count, bool in_window) {
+                     if (in_window) {
+                         copy_racing_bytes(bytes, count, copy + done);
+                     } else {
+                         std::memcpy(copy + done, bytes, count);
+                     }
+                 });
+    std::fill(copy + inside, copy + size, 0);
+}
+
+void vga_card::write_video_memory(uint32_t offset, const uint8_t *bytes, size_t size) {
+    visit_memory(offset, size, [bytes](uint8_t *card_bytes, size_t done, size_t count, bool) {
+        std::memcpy(card_bytes, bytes + done, count);
+    });
 }
 
 bool vga_card::set_line_bytes(uint32_t bytes) {
@@ -221,6 +304,7 @@ bool vga_card::set_display_start(uint32_t offset) {
 
 void vga_card::clear_video_memory() {
     std::memset(memory_, 0, video_memory_size);
+    std::memset(window_bytes_, 0, window_size);
 }
 
 uint8_t vga_card::read_port(uint16_t port, uint64_t count) {
@@ -313,6 +397,10 @@ void vga_card::write_dac_data(uint8_t value) {
     }
 }
 
+uint64_t vga_card::frame_at(uint64_t count) const {
+    return count * static_cast<uint64_t>(layout_->refresh_hz) / pit_input_hz;
+}
+
 uint8_t vga_card::input_status(uint64_t count) {
     status_reads_.fetch_add(1, std::memory_order_relaxed);
     attribute_expects_index_ = true;
@@ -324,6 +412,7 @@ uint8_t vga_card::input_status(uint64_t count) {
     const bool in_retrace = position < pit_input_hz / retrace_share;
     const bool missed_retrace = polled_before_ && frame > last_polled_frame_ && !in_retrace;
     last_polled_frame_ = frame;
+    last_status_read_ = count;
     polled_before_ = true;
     const bool horizontal_blank =
         (position * scan_lines_per_frame) % pit_input_hz >= pit_input_hz * 4 / 5;
@@ -350,6 +439,9 @@ vga_card &vga() {
 }
 
 uint8_t vga_port_read(uint16_t port) {
+    // A program that waits for the retrace may draw the moment it sees it begin: the display takes
+    // this frame's picture before the status read returns.
+    if (port == input_status_port) capture_frame_if_due();
     return vga().read_port(port, now());
 }
 

@@ -8,10 +8,14 @@
 // refresh rate). Graphics modes scan out video memory from the display start, one logical line
 // (which may be longer than the picture is wide) after another; text modes show B8000h.
 //
-// The window is the card's memory mapped a second time into the machine's memory (a shared
-// memory file), so a bank switch moves the mapping and copies nothing, and a write through the
-// window lands where the card scans out. Moving the mapping is one atomic step: a thread that
-// writes through the window meanwhile sees the old bank or the new one, never a mixture.
+// The window is 64 KiB of memory of its own that stays mapped at A0000h (so a bank switch costs
+// no change of the machine's page tables): it holds the bytes of the bank it shows, and a bank
+// switch copies them back to video memory and copies the new bank in. Those copies go through
+// a second mapping of the same memory that the card alone uses, so they never touch the mapping
+// at A0000h, which the screen pacer may have write-protected. While a bank is in the window, the
+// window holds its live bytes and video memory's copy of that bank may be stale: whatever reads
+// or writes video memory from outside the window goes through read_video_memory and
+// write_video_memory, which use the window for that bank.
 //
 // The card is hardware only: clearing memory and loading the default palette at a mode set are
 // the video BIOS's work. Callers hold device_lock() while they use the card.
@@ -19,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace virtual_pc {
@@ -81,6 +86,10 @@ const video_mode_layout *video_modes_end();
 // The layout of a mode number, or nullptr when the card has no such mode.
 const video_mode_layout *find_video_mode(int number);
 
+// Copies `size` bytes of machine or video memory that another thread may be writing meanwhile (the
+// program draws while the front end takes its picture): each byte is the old or the new one.
+void copy_racing_bytes(const uint8_t *source, size_t size, uint8_t *copy);
+
 class vga_card {
   public:
     vga_card();
@@ -94,15 +103,22 @@ class vga_card {
     // pacer reads them in its fault handler).
     int refresh_hz() const { return refresh_hz_.load(std::memory_order_relaxed); }
 
-    // Maps bank 0 at `window`, the host address of A0000h; called once at boot.
+    // Maps the window at `window`, the host address of A0000h; called once at boot.
     void attach_window(uint8_t *window);
     // Moves the window to bank `bank` (units of window_size); false, with the window left where
     // it was, for a bank outside video memory.
     bool select_bank(int bank);
     int bank() const { return bank_.load(std::memory_order_relaxed); }
+    // The display frame (counted from boot) at clock count `count`: each frame starts with its
+    // vertical retrace.
+    uint64_t frame_at(uint64_t count) const;
     // Reads of the input status register so far: a program that polls the retrace paces itself.
     uint64_t status_reads() const { return status_reads_.load(std::memory_order_relaxed); }
-    // Called after every move of the window (the new mapping is writable).
+    // Whether the input status register was read at clock count `count` or later.
+    bool status_read_since(uint64_t count) const {
+        return polled_before_ && last_status_read_ >= count;
+    }
+    // Called after every move of the window to another bank.
     void on_window_moved(void (*hook)()) { window_moved_ = hook; }
     // The logical line in bytes; false, nothing changed, when the picture would not fit.
     bool set_line_bytes(uint32_t bytes);
@@ -116,8 +132,12 @@ class vga_card {
     // The scan line (0 the first) after which the picture continues from address 0, unpanned:
     // CRT controller register 18h with bit 8 from bit 4 of 07h and bit 9 from bit 6 of 09h.
     int line_compare() const;
-    // The card's memory as the scan-out reads it (video_memory_size bytes).
-    uint8_t *video_memory() const { return memory_; }
+    // `size` bytes of video memory from `offset` into `copy`, the current bank's from the
+    // window; bytes past the end of video memory read 0. The program may be writing the window
+    // meanwhile (as a CRT scans memory the CPU is changing): those bytes may be old or new.
+    void read_video_memory(uint64_t offset, size_t size, uint8_t *copy) const;
+    // Writes `size` bytes at `offset` (inside video memory) as if through the window.
+    void write_video_memory(uint32_t offset, const uint8_t *bytes, size_t size);
     void clear_video_memory();
 
     void load_palette(const dac_palette &palette) { dac_ = palette; }
@@ -143,9 +163,15 @@ class vga_card {
     uint8_t read_attribute() const;
 
     const video_mode_layout *layout_;
+    // Applies `piece(card_bytes, done, count)` to the pieces of [offset, offset + size) in turn:
+    // `card_bytes` points into the window for the current bank and into video memory elsewhere.
+    template <typename piece_type>
+    void visit_memory(uint64_t offset, size_t size, piece_type piece) const;
+
     int memory_file_ = -1;
-    uint8_t *memory_ = nullptr;
-    uint8_t *window_ = nullptr;
+    uint8_t *memory_ = nullptr;       // video memory; the current bank's bytes are in the window
+    uint8_t *window_bytes_ = nullptr; // the card's own mapping of the window
+    uint8_t *window_ = nullptr;       // the window at A0000h, where the program reads and writes
     std::atomic<int> bank_{0};
     std::atomic<int> refresh_hz_{70};
     std::atomic<uint64_t> status_reads_{0};
@@ -169,6 +195,7 @@ class vga_card {
     // The frame of the last 3DAh read and whether it saw that frame's retrace, so a poller that
     // slept through a whole retrace pulse still sees that retrace once.
     uint64_t last_polled_frame_ = 0;
+    uint64_t last_status_read_ = 0; // its clock count
     bool polled_before_ = false;
 };
 

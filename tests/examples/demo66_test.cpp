@@ -43,13 +43,13 @@ int lit_pixels(const screen_picture &screen) {
 
 // The cursor is lifted and put back every frame, so a saved screen may catch it lifted: each
 // stage saves three screens, of which one must show it.
-std::string save_three(const run_directory &directory, const std::string &name) {
+std::string save_screens(const run_directory &directory, const std::string &name) {
     std::string script;
     for (int i = 0; i < 3; ++i) script += directory.save(name + std::to_string(i)) + "wait 70\n";
     return script;
 }
 
-std::vector<screen_picture> read_three(const run_directory &directory, const std::string &name) {
+std::vector<screen_picture> read_screens(const run_directory &directory, const std::string &name) {
     std::vector<screen_picture> screens;
     for (int i = 0; i < 3; ++i)
         screens.push_back(read_picture(directory.picture_path(name + std::to_string(i))));
@@ -66,10 +66,10 @@ TEST(demo66_run, the_cursor_follows_the_mouse_over_the_lines_and_stays_on_the_sc
         "wait-text \"Press any key to begin.\"\ntype x\n" + vesa_menu_test::pick_mode(1, menu) +
         "wait-text \"PRESS ANY KEY TO ENTER GRAPHICS MODE\"\ntype x\nwait-mode 101\n"
         "mouse 100 50\nwait 1000\n" +
-        save_three(directory, "lines") + "type x\nwait 300\nmouse 319 199\nwait 300\n" +
-        save_three(directory, "alone") + "type x\nwait-mode 3\nquit\n";
-    const program_run run =
-        run_headless(ZBK_BINARY_DIR "/examples/demo66", directory.path(), script);
+        save_screens(directory, "lines") + "type x\nwait 300\nmouse 319 199\nwait 300\n" +
+        save_screens(directory, "alone") + "type x\nwait-mode 3\nquit\n";
+    const program_run run = run_headless(ZBK_BINARY_DIR "/examples/demo66", directory.path(),
+                                         script, "ZBK_CPU_SPEED=paced");
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     EXPECT_EQ(run.output.find(introduction + vesa_menu_test::adapter_identity +
                               "Memory on card: 4096k\n"),
@@ -80,21 +80,18 @@ TEST(demo66_run, the_cursor_follows_the_mouse_over_the_lines_and_stays_on_the_sc
                                            "800  x 600  x 256", "1024 x 768  x 256", ""};
     EXPECT_EQ(vesa_menu_test::screen_rows(menu, 13, 17), rows);
 
-    bool arrow_over_lines = false;
-    for (const screen_picture &screen : read_three(directory, "lines")) {
+    // The program lifts and redraws its cursor inside the retrace: every frame shows it.
+    for (const screen_picture &screen : read_screens(directory, "lines")) {
         ASSERT_EQ(screen.width, 640);
-        arrow_over_lines |= shows_arrow(screen, 200, 120);
+        EXPECT_TRUE(shows_arrow(screen, 200, 120));
         EXPECT_GT(lit_pixels(screen), 2000) << "the lines";
     }
-    EXPECT_TRUE(arrow_over_lines);
     // 640x480 with a 16x16 cursor: the pointer stops at (311, 192), the cursor's tip at (622, 460).
-    bool arrow_at_limit = false;
-    for (const screen_picture &screen : read_three(directory, "alone")) {
+    for (const screen_picture &screen : read_screens(directory, "alone")) {
         ASSERT_EQ(screen.width, 640);
-        arrow_at_limit |= shows_arrow(screen, 622, 460);
+        EXPECT_TRUE(shows_arrow(screen, 622, 460));
         EXPECT_FALSE(shows_arrow(screen, 200, 120)) << "the cursor's old place is restored";
     }
-    EXPECT_TRUE(arrow_at_limit);
 }
 
 // Without a VESA BIOS the program says so after its introduction and ends with code 1.

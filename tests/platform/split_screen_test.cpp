@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "bios_calls.h"
 #include "devices/vga.h"
@@ -40,7 +41,8 @@ class split_screen : public testing::Test {
 
     // Colour index `value` on every byte of video memory from `offset`.
     static void fill_memory(uint32_t offset, uint32_t bytes, uint8_t value) {
-        std::memset(virtual_pc::vga().video_memory() + offset, value, bytes);
+        const std::vector<uint8_t> filled(bytes, value);
+        virtual_pc::vga().write_video_memory(offset, filled.data(), bytes);
     }
 };
 
@@ -61,16 +63,17 @@ TEST_F(split_screen, rows_below_the_line_compare_show_memory_from_address_0) {
         start.eax = 0x4F07;
         start.edx = 480;
         call_interrupt(0x10, start);
-        uint8_t *memory = virtual_pc::vga().video_memory();
+        std::vector<uint8_t> rows(480 * line_bytes);
         for (uint32_t row = 0; row < 480; ++row) {
             for (uint32_t x = 0; x < 640; ++x) {
-                uint8_t *pixel = memory + row * line_bytes + x * 3;
+                uint8_t *pixel = &rows[row * line_bytes + x * 3];
                 pixel[0] = uint8_t(row);
                 pixel[1] = uint8_t(row >> 8);
                 pixel[2] = 0x80;
             }
         }
-        std::memset(memory + 480 * line_bytes, 0xFF, 480 * line_bytes);
+        virtual_pc::vga().write_video_memory(0, rows.data(), rows.size());
+        fill_memory(480 * line_bytes, 480 * line_bytes, 0xFF);
         set_line_compare(c.line_compare);
 
         const virtual_pc::screen_image image = virtual_pc::scan_out();
