@@ -40,8 +40,10 @@ owned_block draw_fan(int frame) {
         const double angle = turn + blade * M_PI / 2;
         for (double r = 2; r <= 7; r += 0.25) {
             for (double side = -1.2; side <= 1.2; side += 0.4) {
-                const int x = int(std::lround(7.5 + r * fixed_cos(angle) - side * fixed_sin(angle)));
-                const int y = int(std::lround(7.5 + r * fixed_sin(angle) + side * fixed_cos(angle)));
+                const int x =
+                    int(std::lround(7.5 + r * fixed_cos(angle) - side * fixed_sin(angle)));
+                const int y =
+                    int(std::lround(7.5 + r * fixed_sin(angle) + side * fixed_cos(angle)));
                 pixel(tile.get(), x, y) = master_shade(hue::cyan, blade == 0 ? 13 : 9);
             }
         }
