@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -18,6 +19,7 @@ uint16_t int16(uint16_t ax) {
 }
 
 TEST(bios_keyboard, getch_gives_characters_and_0_before_the_scan_code_of_other_keys) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     struct key_case {
         const char *name;
         void (*type)();
@@ -66,6 +68,7 @@ TEST(bios_keyboard, getch_gives_characters_and_0_before_the_scan_code_of_other_k
 }
 
 TEST(bios_keyboard, keys_queue_in_order_and_kbhit_does_not_take_them) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     EXPECT_FALSE(kbhit());
     for (char c : std::string("ok\n")) EXPECT_TRUE(virtual_pc::type_character(c));
@@ -78,6 +81,7 @@ TEST(bios_keyboard, keys_queue_in_order_and_kbhit_does_not_take_them) {
 }
 
 TEST(bios_keyboard, pause_gives_no_key_and_the_keys_after_it_read_as_usual) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     constexpr uint8_t pause = 0x45;
     virtual_pc::key_down(pause, true);
@@ -89,6 +93,7 @@ TEST(bios_keyboard, pause_gives_no_key_and_the_keys_after_it_read_as_usual) {
 }
 
 TEST(bios_keyboard, int_16h_gives_key_words_and_tests_without_taking) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     EXPECT_EQ(int16(0x0100), 0) << "no key waiting";
     virtual_pc::type_character('a');
@@ -101,6 +106,7 @@ TEST(bios_keyboard, int_16h_gives_key_words_and_tests_without_taking) {
 }
 
 TEST(bios_keyboard, control_and_alt_change_the_character) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::key_down(0x1D);
     virtual_pc::type_character('c');
@@ -163,6 +169,7 @@ TEST(keyboard_controller, next_byte_waits_until_the_last_one_is_read) {
 }
 
 TEST(keyboard_controller, while_a_program_handler_owns_int_9_getch_sees_no_new_key) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::type_character('x');
     virtual_pc::advance_clock(virtual_pc::pit_input_hz / 100);

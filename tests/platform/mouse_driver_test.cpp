@@ -9,6 +9,7 @@
 
 #include "bios_calls.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -109,6 +110,7 @@ TEST(mouse_driver, the_event_handler_gets_the_conditions_of_its_mask) {
 }
 
 TEST(mouse_driver, moves_merge_while_the_interrupt_waits_but_button_changes_do_not) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     mouse_call(0);
     install_recording_handler(0x00FF);
