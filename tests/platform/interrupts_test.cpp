@@ -92,6 +92,7 @@ TEST(interrupt_flag, disabled_interrupts_wait_and_collapse_until_enabled) {
 }
 
 TEST(interrupt_flag, is_left_alone_inside_a_handler) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     static int calls = 0, depth = 0, deepest = 0;
     set_vector(8, {[] {
