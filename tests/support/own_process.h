@@ -38,10 +38,11 @@ inline const bool counter_installed = (counter(), true);
 
 } // namespace own_process_detail
 
-// Whether the current case is the only one this process runs.
+// Whether the current case is the only one this process runs. (The child process of a death
+// test runs its one case with event forwarding off: there nothing was counted.)
 inline bool alone_in_process() {
     return testing::UnitTest::GetInstance()->test_to_run_count() == 1 &&
-           own_process_detail::counter().started() == 1;
+           own_process_detail::counter().started() <= 1;
 }
 
 #define SKIP_UNLESS_ALONE_IN_PROCESS()                                                             \
