@@ -311,6 +311,18 @@ int read_disk_frame() {
     return played;
 }
 
+// A prefix chunk (settings of the program that made the file) may stand between the header and
+// frame 1; it is not a frame, so the frames start behind it.
+void pass_over_prefix() {
+    const long start = position;
+    flicframeheader prefix = {};
+    if (read_stream(&prefix, sizeof prefix) == sizeof prefix && prefix.magic == prefix_frame_magic)
+        position += long(frame_data_bytes(prefix));
+    else
+        position = start;
+    fseek(stream, position, SEEK_SET);
+}
+
 } // namespace
 
 int zaccessflicfile(const char *filename) {
@@ -380,7 +392,8 @@ void znextmemframe() {
     memcpy(&frame, stored.bytes, sizeof frame);
     frame_data = stored.bytes + sizeof frame;
     frame_size = stored.data_size;
-    ring_index = ring_index + 1 < frames_loaded ? ring_index + 1 : 1;
+    // Back to entry 1 after the table's last entry; an entry the file ended before is no frame.
+    ring_index = ring_index + 1 < table_entries ? ring_index + 1 : 1;
 }
 
 int zbeginflic(const char *filename, int mode, int flag) {
@@ -393,6 +406,7 @@ int zbeginflic(const char *filename, int mode, int flag) {
     if (zaccessflicfile(filename) != 0) return cannot_open;
     if (const int header = zreadflicheader(); header != 0) return header;
     if (zflicheader.width > ztargetwidth || zflicheader.height > ztargetheight) return too_large;
+    pass_over_prefix();
     frame2_position = position; // only an animation without a second frame goes back here
     if (playmode == memory_play_mode) {
         table_entries = std::max(zflicheader.frames + 1, 0);

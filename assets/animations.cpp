@@ -40,10 +40,8 @@ struct recording {
         if (now_colours) colours = now_colours;
         frames.push_back({picture, colours});
     }
-    void prefix_frame() {
-        writer.add_prefix_frame(std::vector<uint8_t>(32, 0));
-        frames.push_back({picture, colours});
-    }
+    // Not a frame: the player passes over it.
+    void prefix_frame() { writer.add_prefix_frame(std::vector<uint8_t>(32, 0)); }
     // The colour chunk that turns the palette shown into `now`, if any entry differs.
     std::vector<chunk_bytes> colour_change(const palette_bytes &now) const {
         if (colours && *colours == now) return {};
@@ -214,7 +212,7 @@ recording odd_width_flc() {
     return r;
 }
 
-// A prefix frame before the first picture: it counts as frame 1 and shows nothing.
+// A prefix chunk before the first frame, which the player passes over.
 recording prefix_flc() {
     recording r(flic_kind::flc, 64, 40, 40);
     r.prefix_frame();

@@ -162,7 +162,8 @@ std::vector<uint8_t> flic_writer::file_bytes_with_magic(uint16_t magic) const {
     require(!frames_.empty(), "an animation needs its ring frame");
     std::vector<uint8_t> file(header_size, 0);
     set_word(file, 4, magic);
-    set_word(file, 6, int(frames_.size()) - 1);
+    // A prefix frame is not counted: the count is of the pictures before the ring frame.
+    set_word(file, 6, int(std::count(prefix_.begin(), prefix_.end(), false)) - 1);
     set_word(file, 8, width_);
     set_word(file, 10, height_);
     set_word(file, 12, depth);

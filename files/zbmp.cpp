@@ -28,12 +28,14 @@ struct bmp_header {
     int32_t height;
     int depth;
     uint32_t compression;
+    uint32_t colours_used; // 0: the table holds 2 to the power of the depth entries
 };
 bmp_header last_header;
 
 bmp_header header_of(const uint8_t *bytes) {
-    return {int32_at(bytes + 10), int32_at(bytes + 14),  int32_at(bytes + 18),
-            int32_at(bytes + 22), uint16_at(bytes + 28), uint32_t(int32_at(bytes + 30))};
+    return {int32_at(bytes + 10),          int32_at(bytes + 14),  int32_at(bytes + 18),
+            int32_at(bytes + 22),          uint16_at(bytes + 28), uint32_t(int32_at(bytes + 30)),
+            uint32_t(int32_at(bytes + 46))};
 }
 
 // The bytes one row of pixels takes in the file, rounded up to a multiple of 4.
@@ -50,8 +52,9 @@ bool readable(const bmp_header &h) {
 }
 
 // Colours from the file's table for depths 4 and 8, a grey ramp for 24 bits; 1-bit pictures
-// keep black and white. The table lies right behind the info header. False when the file does
-// not hold it.
+// keep black and white. The table lies right behind the info header and holds the colours the
+// header says it uses (a small picture often stores only those), or 2 to the power of the
+// depth; palette entries past it stay as they were. False when the file does not hold it.
 bool read_colours(const std::vector<uint8_t> &data, const bmp_header &h, uint8_t *p) {
     if (h.depth == 24) {
         for (int i = 0; i < 256; ++i)
@@ -59,7 +62,8 @@ bool read_colours(const std::vector<uint8_t> &data, const bmp_header &h, uint8_t
         return true;
     }
     if (h.depth == 1) return true;
-    const size_t entries = size_t(1) << h.depth;
+    const size_t all = size_t(1) << h.depth;
+    const size_t entries = h.colours_used > 0 && h.colours_used < all ? h.colours_used : all;
     const size_t start = file_header_size + size_t(h.info_size);
     if (start > data.size() || 4 * entries > data.size() - start) return false;
     for (size_t i = 0; i < entries; ++i) {

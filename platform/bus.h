@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "poll_wait.h"
 #include "runtime.h"
 
 namespace virtual_pc {
@@ -18,10 +19,14 @@ void boot();
 // held; a handler must not call back into the port decoder.
 std::recursive_mutex &device_lock();
 
-// Port decoding: a device claims an inclusive range of ports.
+// Port decoding: a device claims an inclusive range of ports. A port that programs poll (wait
+// on) has `poll`, which tells, right after a read and with the device lock held, what of the
+// value read a waiting program looks at and until when it stays so (poll_wait.h); a read of any
+// other port is activity that ends a wait.
 struct port_handlers {
     uint8_t (*read)(uint16_t port) = nullptr;
     void (*write)(uint16_t port, uint8_t value) = nullptr;
+    poll_answer (*poll)(uint16_t port, uint8_t value) = nullptr;
 };
 void claim_ports(uint16_t first, uint16_t last, port_handlers handlers);
 

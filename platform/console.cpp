@@ -4,6 +4,11 @@
 //
 // In a graphics mode the output still goes to the text screen's memory (and the host's output),
 // so a message printed there is on the text screen when the program returns to text mode.
+//
+// The host's copy follows the cursor, so that text a program places on the screen reads as it
+// stands there: when the program has moved the cursor since the copy's last text, the copy
+// starts a new line for another row (or a column to the left) and fills with spaces up to the
+// column.
 #define ZBK_HOST_STDIO
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +33,8 @@ struct console_state {
     std::mutex mutex;
     std::string transcript;
     uint8_t attribute = normal_attribute;
+    // Where the host's copy of the output stands on the screen.
+    text_position copy_at;
 };
 
 // Never destroyed: a front end may still read the transcript while the program's exit runs the
@@ -59,14 +66,31 @@ void show_byte(char character, uint8_t attribute) {
     }
 }
 
+// Brings the host's copy to the cursor, where the next text goes.
+void follow_cursor_in_copy(console_state &state) {
+    const text_position cursor = bios_cursor();
+    const text_position at = state.copy_at;
+    if (cursor.row == at.row && cursor.column == at.column) return;
+    int column = at.column;
+    if (cursor.row != at.row || cursor.column < at.column) {
+        if (at.column > 0) std::fputc('\n', stdout);
+        column = 0;
+    }
+    for (; column < cursor.column; ++column) std::fputc(' ', stdout);
+}
+
 void write_text(std::string_view text) {
+    machine_call call;
+    note_program_activity(); // a loop that prints is no waiting loop
     console_state &state = console();
     std::lock_guard lock(state.mutex);
+    follow_cursor_in_copy(state);
     for (char character : text) {
         show_byte(character, state.attribute);
         std::fputc(character, stdout);
         if (character == '\n') std::fflush(stdout);
     }
+    state.copy_at = bios_cursor();
     state.transcript.append(text);
 }
 

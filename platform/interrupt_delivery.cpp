@@ -88,6 +88,7 @@ void delivery_loop() {
             next_event = next_device_event();
             deliverable = irq_deliverable();
         }
+        note_machine_event(); // a device moved on: a polled answer may have changed
         if (!deliverable) {
             wait_for_next_event(next_event);
             continue;
@@ -96,6 +97,7 @@ void delivery_loop() {
         if (!cpu_lock().lock_unless(state.stopping)) break;
         serve_one_irq();
         cpu_lock().unlock();
+        note_interrupt_served();
     }
 }
 

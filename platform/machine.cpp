@@ -203,6 +203,9 @@ template <int index> uart_device &uart_in_use() {
     return devices->uarts[index];
 }
 
+// Programs poll the line and modem status registers, whose bits change as the line moves on.
+constexpr int line_status_register = 5, modem_status_register = 6;
+
 template <int index> port_handlers uart_handlers() {
     return {[](uint16_t port) {
                 return uart_in_use<index>().read(port - devices->serial_ports[index].base, now());
@@ -212,14 +215,26 @@ template <int index> port_handlers uart_handlers() {
             }};
 }
 
+template <int index> port_handlers uart_status_handlers() {
+    port_handlers handlers = uart_handlers<index>();
+    handlers.poll = [](uint16_t, uint8_t value) {
+        return poll_answer{value, devices->uarts[index].next_event()};
+    };
+    return handlers;
+}
+
 void wire_serial_ports(bool virtual_time) {
     if (chosen_bus.load() == system_bus::micro_channel)
         devices->serial_ports = micro_channel_serial_ports;
     const port_handlers handlers[4] = {uart_handlers<0>(), uart_handlers<1>(), uart_handlers<2>(),
                                        uart_handlers<3>()};
+    const port_handlers status_handlers[4] = {uart_status_handlers<0>(), uart_status_handlers<1>(),
+                                              uart_status_handlers<2>(), uart_status_handlers<3>()};
     for (int index = 0; index < 4; ++index) {
         const uint16_t base = devices->serial_ports[index].base;
         claim_ports(base, base + uart_registers - 1, handlers[index]);
+        claim_ports(base + line_status_register, base + modem_status_register,
+                    status_handlers[index]);
         attach_timed_device(&devices->uarts[index]);
     }
     serial_line_wanted = !virtual_time;
@@ -228,8 +243,11 @@ void wire_serial_ports(bool virtual_time) {
 constexpr uint16_t game_port_address = 0x201;
 
 void wire_game_port(bool installed) {
-    claim_ports(game_port_address, game_port_address,
-                installed ? handlers_of<game_port, &machine_devices::gameport>() : port_handlers{});
+    port_handlers handlers = handlers_of<game_port, &machine_devices::gameport>();
+    handlers.poll = [](uint16_t, uint8_t value) {
+        return poll_answer{value, devices->gameport.one_shots_running() ? 0 : UINT64_MAX};
+    };
+    claim_ports(game_port_address, game_port_address, installed ? handlers : port_handlers{});
 }
 
 void wire_devices(const machine_settings &settings, bool virtual_time) {
@@ -283,6 +301,9 @@ void boot_machine() {
     if (virtual_time) return;
     start_interrupt_delivery();
     if (settings.cpu_share == paced_share) {
+        // At full speed or a share of a core polls never sleep: the tests' and measurements'
+        // runs, and a chosen share, stay as they are.
+        start_poll_waits();
         {
             std::lock_guard lock(device_lock());
             vga().on_window_moved(screen_window_moved);
@@ -306,6 +327,7 @@ template <typename change_type> void change_from_host(change_type change) {
         std::lock_guard lock(device_lock());
         change();
     }
+    note_machine_event();
     run_due_interrupts();
 }
 

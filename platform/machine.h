@@ -25,6 +25,11 @@ uint64_t clock_counts();
 // Virtual clock only: lets `counts` pass, running every interrupt that falls due on the way.
 void advance_clock(uint64_t counts);
 
+// Host tools that run the toolkit (the generator, tests, benchmarks, fuzz targets) name their
+// own files by host paths: while this is on, a name that starts with '/' opens that host file as
+// it stands. Programs never turn it on, so every name they open stays on their DOS drives.
+void use_host_paths(bool on);
+
 // The display combination code that int 10h AX=1A00h reports (08h, VGA with a colour display, by
 // default). A test sets 07h or 00h to see a program's "no VGA" path.
 void set_display_combination(uint8_t code);

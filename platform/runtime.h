@@ -88,8 +88,8 @@ int console_write(const char *text);
 // DOS drives, directories and files, as a DOS compiler's run-time library offers them over
 // int 21h. Drives count from 1 = A:. Names are DOS names: 8.3, matched without case, '\' or '/'
 // between directories, an optional drive letter; relative names start at the current directory
-// of the drive. A name that starts with '/' is a host path (the host's own tools and tests name
-// files so) and is opened as it stands.
+// of the drive. No name leads out of its drive's host directory, through links neither; a name
+// that starts with '/' starts at the drive's root, as one that starts with '\' does.
 unsigned dos_get_drive();
 // Makes `drive` current (a drive that does not exist is ignored); *drive_count gets the number
 // of drive letters.
@@ -120,8 +120,9 @@ void dos_hook_critical_error(dos_critical_error_handler handler);
 FILE *dos_fopen(const char *name, const char *mode);
 
 // Programs and the toolkit write to the console and open files with the standard names, as on
-// DOS. Code that must reach the host's own stdio defines ZBK_HOST_STDIO before including this
-// header. Include other standard headers before this one.
+// DOS, qualified (std::printf, std::fopen) or not. Code that must reach the host's own stdio
+// defines ZBK_HOST_STDIO before including this header. Include other standard headers before
+// this one.
 #ifndef ZBK_HOST_STDIO
 #define printf console_printf
 #define vprintf console_vprintf
@@ -129,4 +130,13 @@ FILE *dos_fopen(const char *name, const char *mode);
 #define putchar console_putchar
 #define scanf console_scanf
 #define fopen dos_fopen
+// The names above stand for these in std:: too, as <cstdio> declares the C library's there.
+namespace std {
+using ::console_printf;
+using ::console_putchar;
+using ::console_puts;
+using ::console_scanf;
+using ::console_vprintf;
+using ::dos_fopen;
+} // namespace std
 #endif

@@ -31,6 +31,9 @@ int32_t holetile = 0;
 
 namespace {
 
+// How many entries each slot's tile table holds: numbers from there on have no image.
+int16_t slot_tile_count[zslotcount];
+
 constexpr int16_t map_magic = 0x230F;
 // Files of earlier versions of the format, which are not read.
 constexpr int16_t oldest_earlier_magic = 0x230C;
@@ -112,14 +115,14 @@ int16_t *cell_at(int slot, int x, int y) {
     return zslotgrid[slot] + row * zslotmapcols[slot] + column;
 }
 
-// The image of a tile number, null for numbers the 256-entry table does not hold.
+// The image of a tile number, null for numbers the slot's table does not hold.
 const block *tile_image(int slot, int tile) {
-    if (tile < 0 || tile >= tile_numbers) return nullptr;
+    if (tile < 0 || tile >= slot_tile_count[slot]) return nullptr;
     return zslottiles[slot][tile];
 }
 
-const block *first_tile(block *const *tiles) {
-    for (int tile = 0; tile < tile_numbers; ++tile)
+const block *first_tile(block *const *tiles, int count) {
+    for (int tile = 0; tile < count; ++tile)
         if (tiles[tile]) return tiles[tile];
     return nullptr;
 }
@@ -283,11 +286,14 @@ void zsethole(int tile) {
     holetile = tile;
 }
 
-void zopenwindow(int slot, int mode, int parent, int columns, int rows, block *const *tiles) {
+void zopenwindow(int slot, int mode, int parent, int columns, int rows, block *const *tiles,
+                 int tile_count) {
     zslottiles[slot] = tiles;
     zslotmode[slot] = as_int16(mode);
+    slot_tile_count[slot] =
+        as_int16(tile_count < 0 ? tile_numbers : std::min(tile_count, tile_numbers));
     // A table without any image gives no tile size: the window is then 0 pixels in size.
-    const block *first = first_tile(tiles);
+    const block *first = first_tile(tiles, slot_tile_count[slot]);
     zslottilewidth[slot] = first ? first->width : 0;
     zslottileheight[slot] = first ? first->height : 0;
     zslotmaxx[slot] = as_int16(as_int16(columns) * zslottilewidth[slot] - 1);

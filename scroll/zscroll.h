@@ -65,7 +65,10 @@ uint8_t zreadmappixel(int slot, int x, int y);
 void zsethole(int tile);
 
 // Windows. A window never draws to the screen: the program copies zslotbuffer[slot].
-void zopenwindow(int slot, int mode, int parent, int columns, int rows, block *const *tiles);
+// `tile_count` is the number of entries the tile table holds (at most 256 are used): a tile
+// number not below it has no image, as a null entry. Without it the table holds 256.
+void zopenwindow(int slot, int mode, int parent, int columns, int rows, block *const *tiles,
+                 int tile_count = zunknowncount);
 void zclosewindow(int slot);                      // also makes the screen the drawing target
 void zplacewindow(int slot, int column, int row); // no clamp, no redraw
 // Moves the window, keeps it on the map and redraws its tiles; the drawing target and the clip

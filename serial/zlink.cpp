@@ -220,14 +220,18 @@ void zopenport() {
 }
 
 // Closing a port that was never opened touches the UART and the mask but has no handler to
-// put back.
+// put back. It runs with interrupts disabled: it starts only once a handler that is running has
+// returned, and none starts before the line is masked and the old vector back, so no handler of
+// the port runs once it has returned.
 void zcloseport() {
+    interrupts_disable();
     port_out(uart_port(interrupt_enable), 0);
     port_out(uart_port(modem_control), 0);
     port_out(uart_port(fifo_control), 0);
     port_out(controller_mask, port_in(controller_mask) | irq_mask_bit());
     if (saved_vector_number >= 0) set_vector(saved_vector_number, saved_vector);
     saved_vector_number = -1;
+    interrupts_enable();
 }
 
 int32_t zreceivebyte() {

@@ -4,6 +4,7 @@
 // both maps with their objects, L loads them back, Esc ends with a timing report.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "frame.h"
 #include "parallax.h"
@@ -114,8 +115,8 @@ int main() {
     zfetchsprites(gamepalette, "paraback.spr", backtiles, 0, 255);
     zfetchsprites(gamepalette, "parafron.spr", fronttiles, 0, 255);
     zpushpalette(0, 255, gamepalette);
-    zopenwindow(0, 0, 0, 10, 6, backtiles);
-    zopenwindow(1, 1, 0, 20, 13, fronttiles);
+    zopenwindow(0, 0, 0, 10, 6, backtiles, std::size(backtiles));
+    zopenwindow(1, 1, 0, 20, 13, fronttiles, std::size(fronttiles));
     backgrid = zfetchmap(0, "paramapb.zmp", backtable, backlist, parallax_records);
     require_data_file(backgrid != nullptr, "paramapb.zmp", savedmode);
     frontgrid = zfetchmap(1, "paramapf.zmp", fronttable, frontlist, parallax_records);

@@ -83,7 +83,7 @@ void setupwindows() {
         const int set = layer.set - 1;
         if (tilewidths[set] <= 0 || tileheights[set] <= 0) continue;
         zopenwindow(slot, layer.parent == own ? 0 : 1, layer.parent, layer.width / tilewidths[set],
-                    layer.height / tileheights[set], tilesets[set]);
+                    layer.height / tileheights[set], tilesets[set], set_images);
     }
 }
 

@@ -73,7 +73,7 @@ int main() {
     wait_for_key();
 
     enter_maze_graphics();
-    zopenwindow(0, 0, -1, 15, 12, tileimages);
+    zopenwindow(0, 0, -1, 15, 12, tileimages, image_entries);
     fetch_maze();
     draw_maze_screen();
     zdrawformatted(250, 30, nullptr, "SCORE");

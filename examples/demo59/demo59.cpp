@@ -85,8 +85,8 @@ int main() {
     wait_for_key();
 
     enter_maze_graphics();
-    zopenwindow(0, 0, -1, 10, 12, tileimages);
-    zopenwindow(1, 0, -1, 10, 12, tileimages);
+    zopenwindow(0, 0, -1, 10, 12, tileimages, image_entries);
+    zopenwindow(1, 0, -1, 10, 12, tileimages, image_entries);
     fetch_maze();
     zsharemap(0, 1);
     draw_maze_screen();

@@ -83,7 +83,7 @@ int main() {
     zdiscardblock(tileimages[reserved_tile]);
     tileimages[reserved_tile] = tileimages[animframe];
     zpushpalette(0, 255, gamepalette);
-    zopenwindow(0, 0, -1, 10, 10, tileimages);
+    zopenwindow(0, 0, -1, 10, 10, tileimages, image_entries);
     mapgrid = zfetchmap(0, "anim.zmp", tiletable, objects, object_records);
     require_data_file(mapgrid != nullptr, "anim.zmp", savedmode);
     zfilltarget(0);

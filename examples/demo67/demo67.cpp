@@ -3,6 +3,7 @@
 // frequent colour. The arrow keys move a position that both windows follow; a cross marks it in
 // each, the mini-map sits in window 0's top right corner and the position is printed top left.
 #include <cstdint>
+#include <iterator>
 
 #include "frame.h"
 #include "zbk.h"
@@ -55,11 +56,11 @@ void buildminitiles(block *const *tiles) {
 }
 
 void open_windows() {
-    zopenwindow(0, 0, -1, windowcols, windowrows, tileimages);
+    zopenwindow(0, 0, -1, windowcols, windowrows, tileimages, std::size(tileimages));
     mapgrid = zfetchmap(0, "mun.zmp", tiletable, objects, object_records);
     require_data_file(mapgrid != nullptr, "mun.zmp", savedmode);
     // The mini tiles are 1x1, so window 1's buffer is 32x32 pixels; it shows window 0's map.
-    zopenwindow(1, 0, -1, minicols, minirows, minitiles);
+    zopenwindow(1, 0, -1, minicols, minirows, minitiles, std::size(minitiles));
     zsharemap(0, 1);
 }
 

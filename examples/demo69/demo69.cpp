@@ -2,6 +2,7 @@
 // a far layer that is a single 640x400 picture, which moves in proportion to the tile layer so
 // that both reach their far edges together. The arrow keys move the view; Esc ends.
 #include <cstdint>
+#include <iterator>
 
 #include "frame.h"
 #include "parallax.h"
@@ -50,8 +51,8 @@ int main() {
     picture = zfetchpcx("ship.pcx", gamepalette);
     require_data_file(picture != nullptr, "ship.pcx", savedmode);
     zpushpalette(0, 255, gamepalette);
-    zopenwindow(0, 0, 0, 18, 12, tiles);
-    zopenwindow(1, 1, 0, 18, 12, tiles);
+    zopenwindow(0, 0, 0, 18, 12, tiles, std::size(tiles));
+    zopenwindow(1, 1, 0, 18, 12, tiles, std::size(tiles));
     frontgrid = zfetchmap(1, "paramapf.zmp", tiletable, frontlist, parallax_records);
     require_data_file(frontgrid != nullptr, "paramapf.zmp", savedmode);
     zsharemap(1, 0);

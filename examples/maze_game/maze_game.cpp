@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 int16_t savedmode;
 palette mazepalette;
@@ -37,6 +38,8 @@ constexpr int16_t player_start_x = 192, player_start_y = 176;
 constexpr int16_t ghost_start_x = 176, ghost_start_y = 112;
 constexpr int16_t ghost_return_x = 192, ghost_return_y = 144;
 constexpr unsigned pellet_tone = 500, power_pellet_tone = 800;
+// The second player's start (208, 176) is the farthest: its 16x16 square needs 14x12 tiles.
+constexpr int least_maze_columns = 14, least_maze_rows = 12;
 
 // The type of the tile under world pixel (x, y); off the map counts as wall.
 int16_t type_at(int slot, int x, int y) {
@@ -115,7 +118,8 @@ void eat_pellets(int player, int slot, const maze_cast &cast) {
 
 // The dying animation: 31, 32, 33, then 34 held; at its end the player starts again.
 void die_a_frame(mapobject &p, actor_state &state) {
-    p.image = as_int16(std::min(71 - state.dying, int(last_dying_image)));
+    p.image =
+        as_int16(std::min(first_dying_image + dying_frames - state.dying, int(last_dying_image)));
     if (--state.dying == 0) {
         p.x = player_start_x;
         p.y = player_start_y;
@@ -171,6 +175,39 @@ void move_ghost(int ghost, const maze_cast &cast) {
     }
 }
 
+// The scrolling engine takes its tile size from the lowest-numbered tile image, and the maze
+// logic works in 16x16 tiles: a tile file that gives no such image cannot be played.
+bool tiles_are_the_games() {
+    const auto first = std::find_if(std::begin(tileimages), std::end(tileimages),
+                                    [](const block *image) { return image != nullptr; });
+    return first != std::end(tileimages) && (*first)->width == tile_size &&
+           (*first)->height == tile_size;
+}
+
+// The map must hold the actors' starts and fill the window: a smaller one ends the game.
+void require_room_to_play() {
+    const int columns = std::max<int>(zslotcols[0], least_maze_columns);
+    const int rows = std::max<int>(zslotrows[0], least_maze_rows);
+    if (zslotmapcols[0] >= columns && zslotmaprows[0] >= rows) return;
+    zswitchvideomode(savedmode);
+    printf("glompa.zmp holds a maze of %dx%d tiles; the game needs at least %dx%d.\n",
+           zslotmapcols[0], zslotmaprows[0], columns, rows);
+    std::exit(1);
+}
+
+// Whether a ghost at (x, y) can move at all: a step of the ghost speed in one of the four
+// directions that stays on the map and is not blocked.
+bool ghost_can_move(int x, int y, int last_x, int last_y) {
+    for (int direction = 1; direction <= 4; ++direction) {
+        mapobject trial{1, as_int16(x), as_int16(y), 0};
+        move_by(trial, direction, ghostspeed);
+        const int tx = std::clamp<int>(trial.x, 0, last_x),
+                  ty = std::clamp<int>(trial.y, 0, last_y);
+        if ((tx != x || ty != y) && !blocked_at(0, tx, ty, direction == 3)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void enter_maze_graphics() {
@@ -178,7 +215,8 @@ void enter_maze_graphics() {
     zchooseink(1);
     zchoosetextmode(2);
     zchoosepaper(254);
-    require_data_file(zfetchsprites(mazepalette, "glotile.spr", tileimages, 1, 100) == 0,
+    require_data_file(zfetchsprites(mazepalette, "glotile.spr", tileimages, 1, 100) == 0 &&
+                          tiles_are_the_games(),
                       "glotile.spr", savedmode);
     require_data_file(zfetchsprites(mazepalette, "glospr.spr", spriteimages, 1, 100) == 0,
                       "glospr.spr", savedmode);
@@ -188,6 +226,7 @@ void enter_maze_graphics() {
 void fetch_maze() {
     mazegrid = zfetchmap(0, "glompa.zmp", tiletypes, actors, actor_records);
     require_data_file(mazegrid != nullptr, "glompa.zmp", savedmode);
+    require_room_to_play();
 }
 
 void leave_maze_graphics(int windows) {
@@ -253,7 +292,9 @@ void wanderghost(int ghost) {
     const int last_x = (zslotmapcols[0] - 1) * tile_size,
               last_y = (zslotmaprows[0] - 1) * tile_size;
     const int16_t start_x = g.x, start_y = g.y;
-    // The maze gives every open cell an open neighbour, so some direction always moves it.
+    // The random walk below tries until the ghost has moved: a ghost walled in on every side
+    // stays where it is.
+    if (!ghost_can_move(start_x, start_y, last_x, last_y)) return;
     do {
         if (state.step == 0) state.direction = as_int16(rand() % 5 + 1);
         move_by(g, state.direction, ghostspeed);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "frame.h"
 #include "zbk.h"
@@ -320,7 +321,7 @@ void load_game() {
     require_data_file(zfetchsprites(gamepalette, "munchkin.spr", objectimages, 0, 50) == 0,
                       "munchkin.spr", savedmode);
     zpushpalette(0, 255, gamepalette);
-    zopenwindow(0, 0, -1, windowcols, windowrows, tileimages);
+    zopenwindow(0, 0, -1, windowcols, windowrows, tileimages, std::size(tileimages));
     for (mapobject &o : objects) o = {};
     mapgrid = zfetchmap(0, "mun.zmp", tiletable, objects, object_records);
     require_data_file(mapgrid != nullptr, "mun.zmp", savedmode);

@@ -242,12 +242,18 @@ void hide() {
 }
 
 // A status call takes the driver a moment, as a port read does, so that a loop polling it sees
-// time pass on the virtual clock.
+// time pass on the virtual clock. Programs wait on it: it is a poll, which changes only when the
+// mouse's report comes in.
 void report_status(cpu_registers &regs) {
-    charge_port_read();
-    set_low_word(regs.ebx, state.buttons);
-    set_low_word(regs.ecx, uint16_t(state.x));
-    set_low_word(regs.edx, uint16_t(state.y));
+    polled(poll_sources::mouse_status, [&] {
+        interrupts_held_off quiet;
+        charge_port_read();
+        set_low_word(regs.ebx, state.buttons);
+        set_low_word(regs.ecx, uint16_t(state.x));
+        set_low_word(regs.edx, uint16_t(state.y));
+        const auto position = uint32_t(uint16_t(state.x)) | uint32_t(uint8_t(state.y)) << 16;
+        return poll_answer{position | uint32_t(state.buttons) << 24, UINT64_MAX};
+    });
 }
 
 void set_limits(int &minimum, int &maximum, const cpu_registers &regs) {
@@ -267,8 +273,11 @@ void set_shape(const cpu_registers &regs) {
 }
 
 void mouse_service(cpu_registers &regs) {
-    interrupts_held_off quiet;
     regs.cflag = 0;
+    // The status holds interrupts off only while it reads, so that a wait for the next report
+    // lets the report in.
+    if ((regs.eax & 0xFFFF) == 0x03) return report_status(regs);
+    interrupts_held_off quiet;
     switch (regs.eax & 0xFFFF) {
     case 0x00:
         return reset(regs);
@@ -276,8 +285,6 @@ void mouse_service(cpu_registers &regs) {
         return show();
     case 0x02:
         return hide();
-    case 0x03:
-        return report_status(regs);
     case 0x04:
         return move_pointer(signed_word(regs.ecx), signed_word(regs.edx));
     case 0x07:

@@ -53,6 +53,10 @@ uint8_t game_port::read(uint16_t) {
     return value;
 }
 
+bool game_port::one_shots_running() const {
+    return reads_since_write_ <= longest_one_shot;
+}
+
 void game_port::write(uint16_t, uint8_t) {
     for (axis &a : axes_)
         a.last_high_read = stick_rest_count + int(std::lround(a.position * stick_travel_counts));

@@ -35,6 +35,9 @@ class game_port {
 
     uint8_t read(uint16_t port);
     void write(uint16_t port, uint8_t value);
+    // Reads change the axis bits until every one-shot has ended; after that only the host's
+    // sticks and buttons change what the port reads.
+    bool one_shots_running() const;
 
   private:
     struct axis {

@@ -13,6 +13,7 @@ constexpr uint8_t break_bit = 0x80;
 constexpr uint8_t output_full_status = 0x01;
 constexpr uint8_t acknowledge = 0xFA;
 constexpr uint8_t pause_scan_code = 0x45;
+constexpr uint8_t control_scan_code = 0x1D;
 // About half a millisecond between two bytes, as a keyboard's serial line takes.
 constexpr uint64_t byte_gap_counts = 600;
 // Typematic repeat: 500 ms before the first repeat, then 10.9 a second.
@@ -39,10 +40,15 @@ void keyboard_controller::queue_key_byte(uint8_t byte, bool extended, uint64_t a
 
 void keyboard_controller::key_down(uint8_t scan_code, bool extended) {
     const key pressed{uint8_t(scan_code & ~break_bit), extended};
+    if (pressed.scan_code == control_scan_code) controls_held_[extended] = true;
     if (pressed == key{pause_scan_code, true}) {
         repeating_ = false;
         next_repeat_at_ = UINT64_MAX;
-        queue_bytes({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, now());
+        if (controls_held_[0] || controls_held_[1]) {
+            queue_bytes({0xE0, 0x46, 0xE0, 0xC6}, now());
+        } else {
+            queue_bytes({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, now());
+        }
         return;
     }
     queue_key_byte(pressed.scan_code, extended, now());
@@ -53,6 +59,7 @@ void keyboard_controller::key_down(uint8_t scan_code, bool extended) {
 
 void keyboard_controller::key_up(uint8_t scan_code, bool extended) {
     const key released{uint8_t(scan_code & ~break_bit), extended};
+    if (released.scan_code == control_scan_code) controls_held_[extended] = false;
     if (released == key{pause_scan_code, true}) return;
     queue_key_byte(released.scan_code | break_bit, extended, now());
     if (repeating_ && repeating_key_ == released) {

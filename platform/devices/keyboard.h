@@ -6,7 +6,8 @@
 // The key pressed last repeats its make code while it is held: first after 500 ms, then about
 // 10.9 times a second, until it is released or another key is pressed. Pause has no key of its
 // own in the host interface: it arrives as the extended 45h (no key sends E0 45h) and sends
-// E1 1D 45 E1 9D C5 at once when pressed, nothing when released, and never repeats. Every byte
+// E1 1D 45 E1 9D C5 at once when pressed, nothing when released, and never repeats; with a Ctrl
+// key held it is Break instead, E0 46 E0 C6 at once, and never repeats either. Every byte
 // written to port 60h (a command to the keyboard: LEDs, rates...) is acknowledged with FAh and
 // otherwise ignored.
 #pragma once
@@ -49,6 +50,7 @@ class keyboard_controller : public timed_device {
     uint64_t next_byte_at_ = 0;
     bool repeating_ = false;
     key repeating_key_;
+    bool controls_held_[2] = {}; // left, right: Pause with either is Break
     uint64_t next_repeat_at_ = UINT64_MAX;
 };
 

@@ -19,8 +19,9 @@ class serial_peer {
     // How many bytes the peer has ready to send now.
     virtual size_t bytes_waiting(uint64_t count) = 0;
     virtual void modem_control(bool dtr, bool rts, uint64_t count) = 0;
-    // Data carrier detect, as the modem status register shows it.
+    // Data carrier detect and ring indicator, as the modem status register shows them.
     virtual bool carrier() const = 0;
+    virtual bool ringing() const { return false; }
     // The clock count at which the peer next has something to do of its own (a modem's ring),
     // UINT64_MAX for never.
     virtual uint64_t next_event() const { return UINT64_MAX; }

@@ -12,8 +12,18 @@
 // Interrupt causes, highest priority first: line status (an error bit set), received data (the
 // FIFO at its trigger level, or any byte without a FIFO), the 16550's character time-out (bytes
 // below the trigger and four character times with nothing received or read), transmitter
-// holding register empty. The interrupt output reaches the IRQ line only while OUT2 is set; the
-// IRQ is raised when the output becomes active. Modem status changes raise no interrupt here.
+// holding register empty, modem status (a change bit set). The interrupt output reaches the IRQ
+// line only while OUT2 is set; the IRQ is raised when the output becomes active.
+//
+// The modem status register shows CTS, DSR, RI and DCD in bits 4-7 and, in bits 0-3, which of
+// them changed since it was last read (for RI: went off). In loopback (modem control bit 4) the
+// transmitter feeds the receiver, RTS, DTR, OUT1 and OUT2 drive CTS, DSR, RI and DCD, and the
+// cable sees DTR and RTS inactive; the interrupts keep working.
+//
+// A host cannot promise to run the handler as promptly as a PC's CPU takes an interrupt. So that
+// no byte is lost to that, a byte for a receiver whose buffer (FIFO) is full while its receive
+// interrupt is pending waits on the line until the handler makes room: the far end (or, in
+// loopback, the transmitter) is held back. With the interrupt off, such a byte overruns.
 //
 // The device keeps no time of its own: every access and every advance carries the clock count.
 #pragma once
@@ -34,8 +44,9 @@ class uart_device : public timed_device {
 
     uart_device(uart_chip chip, int irq, irq_raiser raise);
 
-    // The peer at the far end of the cable; null for a port with nothing attached.
-    void attach(serial_peer *peer) { peer_ = peer; }
+    // The peer at the far end of the cable; null for a port with nothing attached. Its lines as
+    // they stand count as no change.
+    void attach(serial_peer *peer);
 
     uint8_t read(int offset, uint64_t count);
     void write(int offset, uint8_t value, uint64_t count);
@@ -55,7 +66,11 @@ class uart_device : public timed_device {
     bool receive_cause() const;
     bool line_status_cause() const;
     uint8_t line_status() const;
-    uint8_t modem_status() const;
+    bool loopback() const;
+    uint8_t modem_inputs() const;
+    void follow_modem_inputs();
+    bool receiver_held() const;
+    size_t bytes_until_noticed() const;
     uint8_t take_received_byte(uint64_t count);
     void transmit(uint8_t value, uint64_t count);
     void start_shifting(uint64_t count);
@@ -77,7 +92,9 @@ class uart_device : public timed_device {
     uint8_t line_control_ = 0;
     uint8_t modem_control_ = 0;
     uint8_t scratch_ = 0;
-    uint8_t errors_ = 0; // line status bits 1-4 since the last line status read
+    uint8_t errors_ = 0;        // line status bits 1-4 since the last line status read
+    uint8_t inputs_ = 0;        // CTS, DSR, RI and DCD as last seen, in modem status bits 4-7
+    uint8_t input_changes_ = 0; // modem status bits 0-3 since the last modem status read
     bool fifo_on_ = false;
     size_t trigger_level_ = 1;
 

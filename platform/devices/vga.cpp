@@ -333,6 +333,15 @@ uint8_t vga_card::input_status(uint64_t count) {
     return status;
 }
 
+uint64_t vga_card::next_retrace_edge(uint64_t count) const {
+    const auto hz = static_cast<uint64_t>(layout_->refresh_hz);
+    const uint64_t scaled = count * hz;
+    const uint64_t frame_start = scaled - scaled % pit_input_hz;
+    const uint64_t retrace_end = frame_start + pit_input_hz / retrace_share;
+    const uint64_t edge = scaled < retrace_end ? retrace_end : frame_start + pit_input_hz;
+    return (edge + hz - 1) / hz;
+}
+
 // Never destroyed: a front end may scan it out while the program's exit runs the static
 // destructors.
 vga_card &vga() {

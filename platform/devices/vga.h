@@ -127,6 +127,9 @@ class vga_card {
     bool text_blinks() const;
     const dac_palette &palette() const { return dac_; }
 
+    // The count after `count` at which the vertical retrace next starts or ends.
+    uint64_t next_retrace_edge(uint64_t count) const;
+
     // Port access; `count` is the clock (PIT input counts) at the moment of the access.
     uint8_t read_port(uint16_t port, uint64_t count);
     void write_port(uint16_t port, uint8_t value);

@@ -1,13 +1,21 @@
 // The DOS's drives. C: is a fixed disk kept in a host directory (ZBK_DRIVE_C, by default the
 // directory the program started in); A: is a floppy drive with no disk in it, so that every
-// attempt to read it meets the critical-error path. No other letter exists.
+// attempt to read it meets the critical-error path. A host file named on the program's command
+// line is the one file of a drive of its own, D: and on. No other letter exists.
 #include "dos_drives.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <system_error>
 
@@ -29,11 +37,23 @@ struct drive_state {
     bool ready = false;
     fs::path root;                    // canonical host directory
     std::vector<std::string> current; // current directory: host names from the root
+    // A drive of one file: the host name of the only entry its root shows, and its DOS name.
+    std::string only_file, only_file_dos_name;
 };
 
 std::array<drive_state, drive_count> drives;
 int current = drive_c;
 critical_error_handler error_handler = nullptr;
+
+// Host files named on the command line, each the one file of a drive from D: on, and the DOS
+// names that stand for them in the program's arguments. Filled before any constructor runs,
+// so kept in storage that needs none.
+constexpr int first_file_drive = 3;
+constexpr int most_file_drives = drive_count - first_file_drive;
+constexpr size_t dos_path_bytes = sizeof "D:\\12345678.123";
+char *file_drive_hosts[most_file_drives]; // canonical host paths, from realpath
+char file_drive_names[most_file_drives][dos_path_bytes];
+int file_drives = 0;
 
 fs::path read_drive_c_root() {
     const char *setting = std::getenv(drive_c_variable);
@@ -80,15 +100,73 @@ bool link_stays_inside(int drive, const fs::path &link) {
     return root_end == root.end();
 }
 
+// The drive of a command-line file, given one already when the same file was named before.
+int drive_of_file(const char *host) {
+    for (int k = 0; k < file_drives; ++k)
+        if (std::strcmp(file_drive_hosts[k], host) == 0) return k;
+    if (file_drives == most_file_drives) return -1;
+    file_drive_hosts[file_drives] = strdup(host);
+    const std::string name = dos_short_name_of(fs::path(host).filename().string());
+    std::snprintf(file_drive_names[file_drives], dos_path_bytes, "%c:\\%s",
+                  'A' + first_file_drive + file_drives, name.c_str());
+    return file_drives++;
+}
+
+// The host directory a resolved name's drive stands for, as an open descriptor.
+int open_root(const fs::path &root) {
+    return ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The open(2) flags of an fopen mode.
+int open_flags_of(const char *mode) {
+    const bool both = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+    case 'w':
+        return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+        return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+        return both ? O_RDWR : O_RDONLY;
+    }
+}
+
 } // namespace
 
 void install_dos_drives() {
     drives = {};
-    drives[drive_a] = {true, true, false, {}, {}};
-    drives[drive_c] = {true, false, true, read_drive_c_root(), {}};
+    drives[drive_a] = {true, true, false, {}, {}, {}, {}};
+    drives[drive_c] = {true, false, true, read_drive_c_root(), {}, {}, {}};
+    for (int k = 0; k < file_drives; ++k) {
+        const fs::path host = file_drive_hosts[k];
+        const std::string name = std::strchr(file_drive_names[k], '\\') + 1;
+        drives[size_t(first_file_drive + k)] = {
+            true, false, true, host.parent_path(), {}, host.filename().string(), name};
+    }
     current = drive_c;
     error_handler = nullptr;
 }
+
+// An argument with a '/' that names a host file is a file the user means the program to open.
+void map_command_line_files(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        struct stat status;
+        if (!std::strchr(argv[i], '/') || ::stat(argv[i], &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        char *host = realpath(argv[i], nullptr);
+        if (!host) continue;
+        const int k = drive_of_file(host);
+        std::free(host);
+        if (k >= 0) argv[i] = file_drive_names[k];
+    }
+}
+
+namespace {
+
+// The C library calls what .init_array holds with the program's arguments, before main.
+[[gnu::used,
+  gnu::section(".init_array")]] void (*map_command_line)(int, char **) = map_command_line_files;
+
+} // namespace
 
 bool drive_exists(int drive) {
     return drive >= 0 && drive < drive_count && drives[drive].exists;
@@ -131,6 +209,13 @@ fs::path drive_root(int drive) {
 }
 
 std::vector<host_entry> dos_entries_of(int drive, const fs::path &directory) {
+    const drive_state &state = drives[drive];
+    if (!state.only_file.empty()) {
+        const fs::path file = state.root / state.only_file;
+        std::error_code error;
+        if (directory != state.root || !fs::exists(file, error)) return {};
+        return {{state.only_file_dos_name, file}};
+    }
     // Only links need following: everything else in a directory of the drive is inside it.
     struct listed {
         fs::path host;
@@ -189,7 +274,9 @@ dos_resolution resolve_dos_path(const std::string &path, bool last_may_be_new) {
             names.push_back(found->host.filename().string());
             continue;
         }
-        if (!(last && last_may_be_new && dos_name_of(steps[i]))) return {std::nullopt, missing};
+        // A drive of one file holds no other.
+        const bool may_be_new = last && last_may_be_new && drives[drive].only_file.empty();
+        if (!(may_be_new && dos_name_of(steps[i]))) return {std::nullopt, missing};
         names.push_back(steps[i]);
     }
     return {dos_location{drive, names, host_of(drive, names)}, 0};
@@ -197,6 +284,32 @@ dos_resolution resolve_dos_path(const std::string &path, bool last_may_be_new) {
 
 void set_current_directory(const dos_location &directory) {
     drives[directory.drive].current = directory.names;
+}
+
+int open_beneath_drive(const dos_location &file, const char *mode) {
+    // The name as the host resolves it, links followed, must lie inside the drive; it is then
+    // opened step by step from the drive's directory following no link at all, so that a link
+    // put in its way meanwhile fails the open instead of leading out.
+    std::error_code error;
+    const fs::path &root = drives[file.drive].root;
+    const fs::path resolved = fs::weakly_canonical(file.host, error);
+    const fs::path inside = resolved.lexically_relative(root);
+    if (error || inside.empty() || *inside.begin() == ".." || inside == ".") {
+        errno = EACCES;
+        return -1;
+    }
+    int directory = open_root(root);
+    for (auto step = inside.begin(); directory >= 0 && std::next(step) != inside.end(); ++step) {
+        const int next =
+            ::openat(directory, step->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(directory);
+        directory = next;
+    }
+    if (directory < 0) return -1;
+    const int opened = ::openat(directory, inside.filename().c_str(),
+                                open_flags_of(mode) | O_NOFOLLOW | O_CLOEXEC, 0666);
+    ::close(directory);
+    return opened;
 }
 
 void set_critical_error_handler(critical_error_handler handler) {

@@ -1,7 +1,9 @@
 // The DOS's drives: which letters exist, where a drive's files live on the host, the current
-// drive and each drive's current directory, and how a DOS path becomes a host path. Every host
-// path this gives lies inside the host directory of its drive: "..", absolute paths and links
-// never lead out of it.
+// drive and each drive's current directory, how a DOS path becomes a host path and how a file
+// is opened there. Every host path this gives lies inside the host directory of its drive:
+// "..", absolute paths and links never lead out of it. A host file named on the program's
+// command line (an argument with a '/') is the one file of a drive of its own, D: and on, and
+// the argument the program sees is its DOS name ("D:\ANIM.FLC").
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,17 @@ struct dos_resolution {
     uint16_t error = 0;
 };
 dos_resolution resolve_dos_path(const std::string &path, bool last_may_be_new = false);
+
+// Opens a resolved file with an fopen mode, never through a link that leads out of its drive's
+// directory, nor through any link put in its way while it is opened. The descriptor, or -1 with
+// errno set.
+int open_beneath_drive(const dos_location &file, const char *mode);
+
+// Gives each argument with a '/' that names a host file (relative to where the program was
+// started, or from the host's root) a drive of its own and makes the argument its DOS name, so
+// that the program reaches that file and no other host file. Runs before main, with the
+// program's own arguments; before the machine boots.
+void map_command_line_files(int argc, char **argv);
 
 // Makes a resolved directory the current directory of its drive.
 void set_current_directory(const dos_location &directory);

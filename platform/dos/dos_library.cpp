@@ -1,6 +1,10 @@
 // The run-time library's DOS routines: drive and directory calls and the directory search over
 // int 21h, the critical-error hook, and the file open that finds DOS names on the host.
 #define ZBK_HOST_STDIO
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +14,13 @@
 #include "bus.h"
 #include "cpu_throttle.h"
 #include "dos_drives.h"
+#include "machine.h"
 
 namespace {
 
 constexpr int dos = 0x21;
+// Whether a name that starts with '/' is a host path opened as it stands (host tools only).
+std::atomic<bool> host_paths{false};
 constexpr size_t directory_buffer_bytes = 64;
 
 cpu_registers call_dos(uint16_t ax, uintptr_t edx = 0) {
@@ -99,8 +106,8 @@ FILE *dos_fopen(const char *name, const char *mode) {
         errno = EINVAL;
         return nullptr;
     }
-    // A host path needs no DOS, so it does not start the machine either.
-    if (name[0] == '/') return std::fopen(name, mode);
+    // A host tool's own files need no DOS, so they do not start the machine either.
+    if (name[0] == '/' && host_paths) return std::fopen(name, mode);
     virtual_pc::boot();
     const virtual_pc::host_work_scope disk_time;
     const bool creates = mode[0] == 'w' || mode[0] == 'a';
@@ -109,9 +116,23 @@ FILE *dos_fopen(const char *name, const char *mode) {
         errno = ENOENT;
         return nullptr;
     }
-    if (std::filesystem::is_directory(file.location->host)) {
+    const int descriptor = virtual_pc::open_beneath_drive(*file.location, mode);
+    if (descriptor < 0) return nullptr;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        close(descriptor);
         errno = EACCES;
         return nullptr;
     }
-    return std::fopen(file.location->host.c_str(), mode);
+    FILE *stream = fdopen(descriptor, mode);
+    if (!stream) close(descriptor);
+    return stream;
 }
+
+namespace virtual_pc {
+
+void use_host_paths(bool on) {
+    host_paths = on;
+}
+
+} // namespace virtual_pc

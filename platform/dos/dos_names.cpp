@@ -63,6 +63,21 @@ std::optional<std::string> dos_name_of(const std::string &host_name) {
     return dos_upper_case(host_name);
 }
 
+std::string dos_short_name_of(const std::string &host_name) {
+    if (const auto name = dos_name_of(host_name)) return *name;
+    const size_t dot = host_name.rfind('.');
+    auto shown = [](const std::string &part, size_t longest) {
+        std::string kept;
+        for (char c : part)
+            if (kept.size() < longest && allowed_character(c)) kept += c;
+        return dos_upper_case(kept);
+    };
+    const std::string base = shown(host_name.substr(0, dot), base_length - 2);
+    const std::string extension =
+        dot == std::string::npos ? "" : shown(host_name.substr(dot + 1), extension_length);
+    return (base.empty() ? "FILE" : base) + "~1" + (extension.empty() ? "" : "." + extension);
+}
+
 bool dos_name_matches(const std::string &name, const std::string &mask) {
     const auto [mask_base, mask_extension] = split_name(mask.substr(0, mask.find(' ')));
     const auto [base, extension] = split_name(name);

@@ -12,6 +12,11 @@ namespace virtual_pc {
 // and none for "." and "..".
 std::optional<std::string> dos_name_of(const std::string &host_name);
 
+// An 8.3 name for any host name: its own 8.3 form, or else the first six of its base's letters,
+// digits and marks with "~1" and the first three of its extension's ("Slow Motion.flc" is
+// SLOWMO~1.FLC).
+std::string dos_short_name_of(const std::string &host_name);
+
 // The text with its letters in upper case, as DOS shows and compares names.
 std::string dos_upper_case(std::string text);
 

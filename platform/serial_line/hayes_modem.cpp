@@ -11,8 +11,17 @@ namespace {
 
 constexpr uint64_t guard_counts = pit_input_hz; // one second
 constexpr uint64_t ring_period_counts = 3 * pit_input_hz;
+constexpr uint64_t ring_counts = pit_input_hz; // the ring indicator's part of each period
 constexpr size_t longest_command_line = 80;
 constexpr const char *connect_result = "CONNECT 9600";
+constexpr int auto_answer_register = 0, answer_wait_register = 7;
+constexpr unsigned answer_wait_seconds = 50;
+
+std::array<unsigned, 100> default_registers() {
+    std::array<unsigned, 100> registers{};
+    registers[answer_wait_register] = answer_wait_seconds;
+    return registers;
+}
 
 bool is_digit(char c) {
     return std::isdigit(static_cast<unsigned char>(c));
@@ -31,7 +40,7 @@ hayes_modem::hayes_modem(network_address own_address,
                          std::map<std::string, network_address> directory,
                          std::function<void()> changed)
     : own_address_(std::move(own_address)), directory_(std::move(directory)),
-      link_(std::move(changed)) {
+      registers_(default_registers()), link_(std::move(changed)) {
     if (!link_.listen(own_address_, false))
         std::fprintf(stderr, "virtual PC: the modem answers no calls (another waits for them on "
                              "that address); it can still dial\n");
@@ -52,25 +61,39 @@ void hayes_modem::follow_link(uint64_t count) {
                 link_.hang_up();
                 break;
             }
-            on_line_ = true;
+            give_up_at_ = UINT64_MAX;
+            in_call_ = on_line_ = true;
             result(connect_result);
             break;
         case tcp_link::event::call_failed:
+            give_up_at_ = UINT64_MAX;
             if (std::exchange(dialling_, false)) result("NO CARRIER");
             break;
         case tcp_link::event::call_arrived:
-            result("RING");
-            next_ring_at_ = count + ring_period_counts;
+            rings_ = 0;
+            next_ring_at_ = count;
             break;
         case tcp_link::event::call_ended:
-            if (std::exchange(on_line_, false)) result("NO CARRIER");
+            on_line_ = false;
+            if (std::exchange(in_call_, false)) result("NO CARRIER");
             break;
         case tcp_link::event::none:
             break;
         }
     }
     if (!link_.ringing()) next_ring_at_ = UINT64_MAX;
-    for (; count >= next_ring_at_; next_ring_at_ += ring_period_counts) result("RING");
+    while (count >= next_ring_at_) {
+        result("RING");
+        ring_ends_at_ = next_ring_at_ + ring_counts;
+        next_ring_at_ += ring_period_counts;
+        const unsigned answer_after = registers_[auto_answer_register];
+        if (answer_after != 0 && ++rings_ >= answer_after) answer();
+    }
+    if (count >= ring_ends_at_ || next_ring_at_ == UINT64_MAX) ring_ends_at_ = UINT64_MAX;
+    if (dialling_ && count >= give_up_at_) {
+        hang_up();
+        result("NO CARRIER");
+    }
     // Three pluses and a second of silence after them: command mode, the call kept.
     if (on_line_ && pluses_ == 3 && count >= last_data_at_ + guard_counts) {
         on_line_ = false;
@@ -97,24 +120,31 @@ std::optional<uint8_t> hayes_modem::byte_for_uart(uint64_t count) {
 
 uint64_t hayes_modem::next_event() const {
     const uint64_t escape = on_line_ && pluses_ == 3 ? last_data_at_ + guard_counts : UINT64_MAX;
-    return std::min(next_ring_at_, escape);
+    return std::min({next_ring_at_, ring_ends_at_, escape, dialling_ ? give_up_at_ : UINT64_MAX});
 }
 
 void hayes_modem::byte_from_uart(uint8_t byte, uint64_t count) {
     follow_link(count);
     if (on_line_) {
         data_byte(byte, count);
+    } else if (dialling_) {
+        hang_up();
+        result("NO CARRIER");
     } else {
         command_byte(byte, count);
     }
 }
 
+// The escape's first plus follows a second of silence, each other one the plus before it
+// within a second.
 void hayes_modem::data_byte(uint8_t byte, uint64_t count) {
-    const bool after_silence = count >= last_data_at_ + guard_counts;
-    if (byte == '+' && pluses_ < 3 && (pluses_ > 0 || after_silence)) {
+    const bool within_guard = count < last_data_at_ + guard_counts;
+    if (byte != '+') {
+        pluses_ = 0;
+    } else if (pluses_ > 0 && pluses_ < 3 && within_guard) {
         ++pluses_;
     } else {
-        pluses_ = 0;
+        pluses_ = within_guard ? 0 : 1;
     }
     last_data_at_ = count;
     link_.send_byte(byte);
@@ -147,20 +177,17 @@ void hayes_modem::run_command_line(uint64_t count) {
 
 // Runs the command at `at` and moves past it. False when the line ends here: a dial or an
 // answer (their results come later), or an error.
-bool hayes_modem::run_command(const std::string &line, size_t &at, uint64_t) {
+bool hayes_modem::run_command(const std::string &line, size_t &at, uint64_t count) {
     const char command = line[at++];
     switch (command) {
     case ' ':
         return true;
     case 'D':
-        dial(line.substr(at));
+        dial(line.substr(at), count);
         return false;
     case 'A':
         if (link_.ringing()) {
-            link_.answer();
-            next_ring_at_ = UINT64_MAX;
-            on_line_ = true;
-            result(connect_result);
+            answer();
         } else {
             result("NO CARRIER");
         }
@@ -173,24 +200,34 @@ bool hayes_modem::run_command(const std::string &line, size_t &at, uint64_t) {
         take_number(line, at);
         hang_up();
         echo_ = true;
+        registers_ = default_registers();
         return true;
     case 'E':
         echo_ = take_number(line, at) != 0;
         return true;
     case 'O':
         take_number(line, at);
-        if (!link_.connected()) {
+        if (!in_call_) {
             result("NO CARRIER");
             return false;
         }
         on_line_ = true;
         result(connect_result);
         return false;
-    case 'S':
-        take_number(line, at);
-        if (at < line.size() && line[at] == '=') take_number(line, ++at);
-        if (at < line.size() && line[at] == '?') ++at;
+    case 'S': {
+        const unsigned number = take_number(line, at);
+        unsigned ignored = 0;
+        unsigned &value = number < registers_.size() ? registers_[number] : ignored;
+        if (at < line.size() && line[at] == '=') {
+            value = take_number(line, ++at);
+        } else if (at < line.size() && line[at] == '?') {
+            ++at;
+            char shown[8];
+            std::snprintf(shown, sizeof shown, "%03u", value);
+            result(shown);
+        }
         return true;
+    }
     case '&':
         if (at < line.size()) ++at;
         take_number(line, at);
@@ -209,12 +246,12 @@ bool hayes_modem::run_command(const std::string &line, size_t &at, uint64_t) {
     }
 }
 
-void hayes_modem::dial(const std::string &dial_string) {
+void hayes_modem::dial(const std::string &dial_string, uint64_t count) {
     std::string number;
     for (char c : dial_string)
         if (c != ' ' && c != '-' && c != '(' && c != ')' && c != ',' && c != 'W') number += c;
     if (!number.empty() && (number[0] == 'T' || number[0] == 'P')) number.erase(0, 1);
-    if (number.empty() || link_.connected()) return result("ERROR");
+    if (number.empty() || in_call_ || dialling_) return result("ERROR");
     std::optional<network_address> address = parse_network_address(number);
     if (!address) {
         auto listed = directory_.find(number);
@@ -225,15 +262,25 @@ void hayes_modem::dial(const std::string &dial_string) {
                             address->port == link_.listening_port();
     if (own_number) return result("BUSY");
     dialling_ = true;
-    link_.call(*address);
+    give_up_at_ = count + uint64_t(registers_[answer_wait_register]) * pit_input_hz;
+    link_.call(*address, true);
 }
 
+void hayes_modem::answer() {
+    link_.answer();
+    next_ring_at_ = ring_ends_at_ = UINT64_MAX;
+    in_call_ = on_line_ = true;
+    result(connect_result);
+}
+
+// A call that rings in is not off the hook yet: it rings on until it is answered or the caller
+// gives up.
 void hayes_modem::hang_up() {
-    link_.hang_up();
-    on_line_ = false;
+    if (in_call_ || dialling_) link_.hang_up();
+    in_call_ = on_line_ = false;
     dialling_ = false;
+    give_up_at_ = UINT64_MAX;
     pluses_ = 0;
-    next_ring_at_ = UINT64_MAX;
 }
 
 void hayes_modem::modem_control(bool dtr, bool, uint64_t) {

@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,8 @@ namespace {
 constexpr size_t buffer_bytes = 64 * 1024;
 constexpr int call_timeout_ms = 5000;
 constexpr int idle_poll_ms = 500;
+constexpr std::string_view ring_signal = "RING\r\n", answer_signal = "CONNECT\r\n";
+constexpr auto ring_signal_wait = std::chrono::seconds(2);
 
 void make_non_blocking(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -126,15 +130,17 @@ bool tcp_link::listen(const network_address &address, bool answer_at_once) {
     return true;
 }
 
-void tcp_link::call(const network_address &address) {
+void tcp_link::call(const network_address &address, bool wait_for_answer) {
     {
         std::lock_guard lock(mutex_);
         call_request_ = address;
+        wait_for_answer_ = wait_for_answer;
     }
     wake_thread();
 }
 
-// On line at once, so that bytes sent from now on are kept; the thread takes the socket over.
+// On line at once, so that bytes sent from now on are kept, behind the answer that tells the
+// caller; the thread takes the socket over.
 void tcp_link::answer() {
     {
         std::lock_guard lock(mutex_);
@@ -142,6 +148,7 @@ void tcp_link::answer() {
         ringing_ = false;
         connected_ = true;
         received_.clear();
+        to_send_.assign(answer_signal.begin(), answer_signal.end());
         answer_request_ = true;
     }
     wake_thread();
@@ -151,6 +158,7 @@ void tcp_link::hang_up() {
     {
         std::lock_guard lock(mutex_);
         hang_up_request_ = true;
+        call_request_.reset();
         connected_ = false;
         ringing_ = false;
         to_send_.clear();
@@ -222,6 +230,7 @@ void tcp_link::wake_thread() {
     [[maybe_unused]] ssize_t written = write(wake_fds_[1], &byte, 1);
 }
 
+// A call that ends before it was answered failed.
 void tcp_link::close_connection(bool tell) {
     if (connection_fd_ >= 0) close(connection_fd_);
     connection_fd_ = -1;
@@ -230,7 +239,41 @@ void tcp_link::close_connection(bool tell) {
         connected_ = false;
         to_send_.clear();
     }
-    if (tell) post(event::call_ended);
+    const bool unanswered = std::exchange(awaiting_answer_, false);
+    if (tell) post(unanswered ? event::call_failed : event::call_ended);
+}
+
+// The call's first bytes come with the event, so that no one takes the one without the other
+// (a modem drops what arrives while it is not on line).
+void tcp_link::call_answered() {
+    awaiting_answer_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        connected_ = true;
+        received_.insert(received_.end(), call_setup_.begin(), call_setup_.end());
+        events_.push_back(event::connected);
+    }
+    call_setup_.clear();
+    changed_();
+}
+
+// The ring, then the answer; bytes that cannot be either are the call's first.
+void tcp_link::take_call_setup(const uint8_t *bytes, size_t n) {
+    call_setup_.append(reinterpret_cast<const char *>(bytes), n);
+    if (!far_end_rang_ && call_setup_.starts_with(ring_signal)) {
+        far_end_rang_ = true;
+        call_setup_.erase(0, ring_signal.size());
+    }
+    if (far_end_rang_ && call_setup_.starts_with(answer_signal)) {
+        call_setup_.erase(0, answer_signal.size());
+        return call_answered();
+    }
+    if (!(far_end_rang_ ? answer_signal : ring_signal).starts_with(call_setup_)) call_answered();
+}
+
+bool tcp_link::answer_overdue() const {
+    return awaiting_answer_ && !far_end_rang_ &&
+           std::chrono::steady_clock::now() >= awaiting_since_ + ring_signal_wait;
 }
 
 // A call while the line is busy is taken and dropped at once: the caller sees it end.
@@ -246,6 +289,7 @@ void tcp_link::accept_call(int listening) {
     {
         std::lock_guard lock(mutex_);
         at_once = answer_at_once_;
+        if (!at_once) send(fd, ring_signal.data(), ring_signal.size(), MSG_NOSIGNAL);
         if (at_once) {
             connection_fd_ = fd;
             connected_ = true;
@@ -257,7 +301,7 @@ void tcp_link::accept_call(int listening) {
     post(at_once ? event::connected : event::call_arrived);
 }
 
-void tcp_link::place_call(const network_address &address) {
+void tcp_link::place_call(const network_address &address, bool wait_for_answer) {
     if (connection_fd_ >= 0) return post(event::call_failed);
     resolved_address resolved;
     int fd = -1;
@@ -266,6 +310,13 @@ void tcp_link::place_call(const network_address &address) {
             fd = connect_to(*target);
     if (fd < 0) return post(event::call_failed);
     connection_fd_ = fd;
+    if (wait_for_answer) {
+        awaiting_answer_ = true;
+        far_end_rang_ = false;
+        call_setup_.clear();
+        awaiting_since_ = std::chrono::steady_clock::now();
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         connected_ = true;
@@ -279,7 +330,9 @@ void tcp_link::serve_connection(bool readable, bool writable) {
         const ssize_t got = recv(connection_fd_, chunk.data(), chunk.size(), 0);
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
             return close_connection(true);
-        if (got > 0) {
+        if (got > 0 && awaiting_answer_) {
+            take_call_setup(chunk.data(), size_t(got));
+        } else if (got > 0) {
             {
                 std::lock_guard lock(mutex_);
                 received_.insert(received_.end(), chunk.begin(), chunk.begin() + got);
@@ -310,17 +363,21 @@ bool tcp_link::answer_requested() {
 
 void tcp_link::run() {
     while (!stopping_.load()) {
+        if (answer_overdue()) call_answered();
         std::optional<network_address> call_now;
+        bool wait_for_answer;
         bool room, sending;
         int listening;
         bool answered_too_late = false;
         {
             std::lock_guard lock(mutex_);
             call_now = std::exchange(call_request_, std::nullopt);
+            wait_for_answer = wait_for_answer_;
             if (std::exchange(hang_up_request_, false)) {
                 if (connection_fd_ >= 0) close(connection_fd_);
                 if (ringing_fd_ >= 0) close(ringing_fd_);
                 connection_fd_ = ringing_fd_ = -1;
+                awaiting_answer_ = false;
             }
             if (std::exchange(answer_request_, false)) {
                 if (ringing_fd_ >= 0 && connection_fd_ < 0) {
@@ -336,7 +393,7 @@ void tcp_link::run() {
         }
         if (answered_too_late) post(event::call_ended);
         if (call_now) {
-            place_call(*call_now);
+            place_call(*call_now, wait_for_answer);
             continue;
         }
         std::vector<pollfd> watched{{wake_fds_[0], POLLIN, 0}};
@@ -347,7 +404,13 @@ void tcp_link::run() {
                 {connection_fd_, short((room ? POLLIN : 0) | (sending ? POLLOUT : 0)), 0});
         const size_t ringing_at = watched.size();
         if (ringing_fd_ >= 0) watched.push_back({ringing_fd_, POLLIN, 0});
-        if (poll(watched.data(), watched.size(), idle_poll_ms) <= 0) continue;
+        int wait_ms = idle_poll_ms;
+        if (awaiting_answer_ && !far_end_rang_) {
+            const auto left = awaiting_since_ + ring_signal_wait - std::chrono::steady_clock::now();
+            wait_ms = int(std::clamp<int64_t>(
+                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0, idle_poll_ms));
+        }
+        if (poll(watched.data(), watched.size(), wait_ms) <= 0) continue;
         char drained[64];
         while (read(wake_fds_[0], drained, sizeof drained) > 0) {
         }

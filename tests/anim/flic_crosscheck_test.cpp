@@ -42,19 +42,6 @@ std::vector<std::vector<uint8_t>> ffmpeg_frames(const fs::path &file, int width,
     return frames;
 }
 
-// Which frames of the file are prefix frames, which the independent decoder does not show.
-std::vector<bool> prefix_frames(const std::vector<uint8_t> &file) {
-    std::vector<bool> prefix;
-    for (size_t at = 128; at + 16 <= file.size();) {
-        const uint32_t size = uint32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
-                                       uint32_t(file[at + 3]) << 24);
-        prefix.push_back((file[at + 4] | file[at + 5] << 8) == 0xF100);
-        if (size < 16) break;
-        at += size;
-    }
-    return prefix;
-}
-
 // A played frame as the DAC shows it, in 6-bit levels.
 std::vector<uint8_t> shown_levels(int width, int height) {
     const shown_frame f = frame_at(ztargetbits, ztargetwidth, width, height);
@@ -81,9 +68,8 @@ void drop_last_column_of_odd_widths(std::vector<uint8_t> &levels, int width) {
 }
 
 // The palette-applied frames agree with ffmpeg's, whose 8-bit components are the DAC's 6-bit
-// levels widened. ffmpeg shows no prefix frame; ours are numbered by the ring (after the ring
-// frame comes frame 2), so that a sample whose frame count leaves its prefix frame out still
-// shows every picture ffmpeg shows.
+// levels widened, frame for frame: frame k played is ffmpeg's frame k (the ring frame, when
+// ffmpeg gives it, too), and the last before the ring frame says so.
 TEST_P(ffmpeg_crosscheck, every_frame_matches_the_independent_decoder) {
     const fs::path &path = GetParam().path;
     if (!fs::exists(path)) GTEST_SKIP() << path << " is not there (../shared absent)";
@@ -95,16 +81,13 @@ TEST_P(ffmpeg_crosscheck, every_frame_matches_the_independent_decoder) {
     const int width = zflicheader.width, height = zflicheader.height;
     const size_t ring_frame = size_t(zflicheader.frames) + 1;
     const std::vector<std::vector<uint8_t>> expected = ffmpeg_frames(path, width, height);
-    const std::vector<bool> prefix = prefix_frames(read_bytes(path));
-    ASSERT_GE(prefix.size(), ring_frame);
     ASSERT_FALSE(expected.empty()) << "ffmpeg decodes nothing";
-    size_t shown = 0;
-    for (size_t k = 1; shown < expected.size(); k = k == ring_frame ? 2 : k + 1) {
+    ASSERT_LE(expected.size(), ring_frame) << "ffmpeg gives more frames than the file counts";
+    for (size_t k = 1; k <= expected.size(); ++k) {
         const int status = zplayflicframe();
-        ASSERT_TRUE(status == 0 || status == 6) << "frame " << k << " status " << status;
-        if (prefix[k - 1]) continue;
+        ASSERT_EQ(status, k + 1 == ring_frame ? 6 : 0) << "frame " << k;
         std::vector<uint8_t> ours = shown_levels(width, height);
-        std::vector<uint8_t> theirs = expected[shown++];
+        std::vector<uint8_t> theirs = expected[k - 1];
         for (uint8_t &component : theirs) component >>= 2;
         drop_last_column_of_odd_widths(ours, width);
         drop_last_column_of_odd_widths(theirs, width);
@@ -114,7 +97,6 @@ TEST_P(ffmpeg_crosscheck, every_frame_matches_the_independent_decoder) {
             FAIL() << "frame " << k << " differs first at pixel (" << i / 3 % size_t(width) << ", "
                    << i / 3 / size_t(width) << ")";
         }
-        ASSERT_LE(shown, 2 * ring_frame) << "ffmpeg gave more frames than two rounds";
     }
     zendflic();
 }

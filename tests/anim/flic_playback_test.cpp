@@ -256,19 +256,23 @@ TEST(zplayflicframe, a_bad_frame_magic_gives_4_from_disk_and_is_decoded_from_mem
     zendflic();
 }
 
-TEST(zplayflicframe, a_file_cut_inside_a_frame_plays_up_to_it_and_then_gives_4_from_disk) {
+// From memory too: the frames the file ended before are not played again and again.
+TEST(zplayflicframe, a_file_cut_inside_a_frame_plays_up_to_it_and_then_gives_4) {
     virtual_pc::use_virtual_clock();
     zstartvga();
     zflicdest = ztargetbits;
     std::vector<uint8_t> bytes = read_bytes(ZBK_DATA_DIR "/zbk.fli");
     bytes.resize(bytes.size() / 2);
     write_bytes(scratch_path("cut.fli"), bytes);
-    ASSERT_EQ(zbeginflic(scratch_path("cut.fli").c_str(), 0, 1), 0);
-    int status = 0, played = 0;
-    while (played < 100 && (status = zplayflicframe()) == 0) ++played;
-    EXPECT_EQ(status, 4);
-    EXPECT_GT(played, 2);
-    zendflic();
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(zbeginflic(scratch_path("cut.fli").c_str(), mode, 1), 0);
+        int status = 0, played = 0;
+        while (played < 100 && (status = zplayflicframe()) == 0) ++played;
+        EXPECT_EQ(status, 4);
+        EXPECT_GT(played, 2);
+        zendflic();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,10 +445,20 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const uint8_t *p) {
                        EXPECT_EQ(row_of(p, 0, 0, 3), (std::vector<uint8_t>{3, 4, 0}));
                    }},
-        chunk_case{"a_prefix_frame_counts_and_shows_nothing",
-                   flic_file(flc, 2, 2, 1, 40)
+        // Before frame 1 a prefix chunk is no frame: the first frame played is the one behind
+        // it. Further on, a prefix frame counts and shows nothing.
+        chunk_case{"a_prefix_chunk_before_frame_1_is_passed_over",
+                   flic_file(flc, 1, 2, 1, 40)
                        .frame({{16, file_bytes{}.raw({3, 4})}}, 0xF100)
                        .frame({{16, file_bytes{}.raw({5, 6})}}),
+                   {6},
+                   [](const uint8_t *p) {
+                       EXPECT_EQ(row_of(p, 0, 0, 3), (std::vector<uint8_t>{5, 6, 0}));
+                   }},
+        chunk_case{"a_later_prefix_frame_counts_and_shows_nothing",
+                   flic_file(flc, 2, 2, 1, 40)
+                       .frame({{16, file_bytes{}.raw({5, 6})}})
+                       .frame({{16, file_bytes{}.raw({3, 4})}}, 0xF100),
                    {0, 6},
                    [](const uint8_t *p) {
                        EXPECT_EQ(row_of(p, 0, 0, 3), (std::vector<uint8_t>{5, 6, 0}));

@@ -232,7 +232,9 @@ TEST_F(file_selector, hovering_highlights_rows_and_clicks_act_on_their_entries) 
     EXPECT_EQ(listed_names().size(), 7u);
 
     EXPECT_EQ(zpointfilerow(x, y, 3, "Title", mask, default_mask, 1), nullptr);
-    EXPECT_STREQ(dos_getcwd(nullptr, 0), "C:\\SUB");
+    char *directory = dos_getcwd(nullptr, 0);
+    EXPECT_STREQ(directory, "C:\\SUB");
+    std::free(directory);
     EXPECT_EQ(listed_names(), (std::vector<std::string>{"A:\\", "C:\\", ".", "..", "INNER.BLK"}));
     EXPECT_EQ(zfilehighlight, -1);
     EXPECT_EQ(zpointfilerow(x, y, 3, "Title", mask, default_mask, 1), nullptr);

@@ -223,12 +223,14 @@ TEST(demo38_run, two_copies_chat_across_the_null_modem_cable) {
     EXPECT_EQ(picture.at(4, 12 * 16 + 6), (std::array<int, 3>{0, 170, 170})) << "cyan rule";
 }
 
-// The second copy's modem dials a number; the first copy's modem rings and it answers. Each
-// terminal shows what the other typed; when the caller leaves, its modem hangs up on DTR and
-// the answering terminal shows "NO CARRIER".
+// The second copy's modem dials a number; the first copy's modem rings, and a few seconds later
+// its user chooses to answer. The caller waits at its prompt until then. Each terminal shows what
+// the other typed; when the caller leaves, its modem hangs up on DTR and the answering terminal
+// shows "NO CARRIER".
 TEST(demo38_run, a_modem_call_reaches_a_copy_that_answers) {
     const run_directory answering("demo38_modem_answer"), calling("demo38_modem_call");
     const std::string answer_script = to_menu +
+                                      "wait 5000\n"
                                       "type 2\n"
                                       "wait-screen \"Terminal mode\" 20000\n"
                                       "type hello from A\n"
@@ -244,6 +246,10 @@ TEST(demo38_run, a_modem_call_reaches_a_copy_that_answers) {
                                     "type 1\n"
                                     "wait-screen \"Enter the number to dial:\"\n"
                                     "type 555-1234\\n\n"
+                                    "wait 1000\n"
+                                    "text " +
+                                    (calling / "ringing.txt").string() +
+                                    "\n"
                                     "wait-screen \"Terminal mode\" 20000\n"
                                     "wait-screen \"hello from A\" 20000\n"
                                     "type hi from B\n"
@@ -263,6 +269,8 @@ TEST(demo38_run, a_modem_call_reaches_a_copy_that_answers) {
     EXPECT_EQ(a[0], "Terminal mode...  Press ESC to quit");
     EXPECT_EQ(a[2], "hi from B");
     EXPECT_NE(rows_between(a, 3, 6).find("NO CARRIER"), std::string::npos) << rows_between(a, 0, 8);
+    EXPECT_EQ(screen_rows(calling / "ringing.txt")[0], "Enter the number to dial: 555-1234")
+        << "no CONNECT while the call rings";
     const auto b = screen_rows(calling / "screen.txt");
     EXPECT_EQ(b[2], "hello from A");
 }

@@ -1,8 +1,9 @@
 // Runs the animation player headless from scripts and checks what a viewer sees: the usage text,
 // chosen frames of a running animation from disk and from memory, the pace of the file's speed,
-// and a quiet end for a file it cannot play.
+// and an error named on the standard error for a file it cannot play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,22 @@ TEST(demo52_run, shows_each_frame_for_its_time_and_the_ring_brings_back_the_firs
     }
 }
 
+// A file outside the directory the program starts in, named from there by a relative host path:
+// the program is given it as a drive of its own, and plays it.
+TEST(demo52_run, plays_a_file_named_by_a_host_path_outside_its_directory) {
+    const std::vector<shown_frame> frames = recorded_frames("slow.flc", 320, 200);
+    const scratch_directory start, elsewhere;
+    elsewhere.write("Slow Motion.flc", read_bytes(flic_fixture_dir + "/slow.flc"));
+    const std::string name =
+        fs::relative(elsewhere.path("Slow Motion.flc"), start.path("")).string();
+    const program_run run = run_headless(demo52, start.path(""),
+                                         "wait-mode 13\nwait 250\n" + png_line(start, "1.png") +
+                                             "type x\nwait-mode 3\nquit\n",
+                                         "", "'" + name + "' 1");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(frames_shown(start.path("1.png"), frames), (std::vector<int>{1, 5}));
+}
+
 // Two screens a while apart (less than a round of the ring) show frames about while / speed
 // apart along the ring, whatever the mode: the player waits the file's speed after each frame.
 TEST(demo52_run, plays_the_generated_animations_at_their_speed) {
@@ -119,14 +136,75 @@ TEST(demo52_run, plays_the_generated_animations_at_their_speed) {
     }
 }
 
-TEST(demo52_run, a_file_it_cannot_play_ends_it_quietly) {
-    for (const std::string &file : {std::string("absent.fli"), flic_fixture_dir + "/magic.fli"}) {
-        SCOPED_TRACE(file);
+// Num Lock and Scroll Lock are no key presses: the animation plays on until a key.
+TEST(demo52_run, the_lock_keys_do_not_end_the_animation) {
+    const scratch_directory directory;
+    const std::string script = "wait-mode 13\nwait 200\npress numlock\nwait 100\n"
+                               "press scrolllock\nwait 300\n" +
+                               png_line(directory, "playing.png") + "type x\nwait-mode 3\nquit\n";
+    const program_run run = run_headless(demo52, directory.path(""), script, "",
+                                         std::string("'") + ZBK_DATA_DIR + "/zbk.flc'");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(read_picture(directory.path("playing.png")).width, 320) << "still playing";
+}
+
+// An animation it cannot play switches the screen to 320x200 and back, as one it plays, and ends
+// the program with code 1 and one line on the standard error naming the file and what is wrong.
+TEST(demo52_run, a_file_it_cannot_play_is_named_on_the_standard_error_and_ends_it_with_1) {
+    const struct {
+        std::string file, mode, problem;
+    } cases[] = {
+        {"absent.fli", "0", "absent.fli cannot be opened"},
+        {"wide.fli", "0", "is larger than 320x200"},
+        {"tall.fli", "1", "is larger than 320x200"},
+        {"magic.fli", "0", "is not an FLI or FLC animation"},
+        {"badframe.fli", "0", ": frame 2 is damaged or missing"},
+        {"chunk5.flc", "0", ": frame 2 holds a chunk of a kind the player does not decode"},
+        {"chunk5.flc", "1", ": frame 2 holds a chunk of a kind the player does not decode"},
+        {"cut.flc", "0", ": frame 3 is damaged or missing"},
+        {"cut.flc", "1", ": frame 3 is damaged or missing"},
+    };
+    const scratch_directory fixtures;
+    // The small animation cut off before its third frame.
+    const std::vector<uint8_t> small = read_bytes(flic_fixture_dir + "/small.flc");
+    const auto frame_size = [&](size_t at) { return size_t(small[at] | small[at + 1] << 8); };
+    const size_t second = 128 + frame_size(128), third = second + frame_size(second);
+    fixtures.write("cut.flc", std::vector<uint8_t>(small.begin(), small.begin() + long(third)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file + " " + c.mode);
+        const std::string path = c.file == "absent.fli" ? c.file
+                                 : c.file == "cut.flc"  ? fixtures.path(c.file)
+                                                        : flic_fixture_dir + "/" + c.file;
+        const scratch_directory directory;
+        const program_run run = run_headless(demo52, directory.path(""), "wait 3000\nquit 5\n", "",
+                                             "'" + path + "' " + c.mode);
+        EXPECT_EQ(run.exit_code, 1) << run.errors;
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_EQ(run.errors.rfind("demo52: ", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find(c.problem), std::string::npos) << run.errors;
+    }
+}
+
+// The public samples: the two that an independent decoder decodes whole play until a key; every
+// malformed one ends the program with code 1 and its one line, never with a fault.
+TEST(demo52_run, public_samples_play_or_are_named_as_unplayable) {
+    const fs::path samples = fs::path(ZBK_SOURCE_DIR) / "../shared/samples/flic";
+    if (!fs::exists(samples)) GTEST_SKIP() << samples << " is not there (../shared absent)";
+    for (const auto &entry : fs::directory_iterator(samples)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const bool plays = name == "2422.flc" || name == "a.fli";
         const scratch_directory directory;
         const program_run run =
-            run_headless(demo52, directory.path(""), "wait 3000\nquit 5\n", "", "'" + file + "'");
-        EXPECT_EQ(run.exit_code, 0) << run.errors;
-        EXPECT_EQ(run.output, "");
+            run_headless(demo52, directory.path(""), "wait 1000\ntype x\nwait 3000\nquit 5\n", "",
+                         "'" + entry.path().string() + "'");
+        EXPECT_EQ(run.exit_code, plays ? 0 : 1) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), plays ? 0 : 1)
+            << run.errors;
+        if (!plays) {
+            EXPECT_EQ(run.errors.rfind("demo52: ", 0), 0u) << run.errors;
+        }
     }
 }
 

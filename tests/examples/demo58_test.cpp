@@ -148,4 +148,9 @@ TEST(demo58_files, a_missing_data_file_is_named) {
     expect_each_missing_file_named(ZBK_BINARY_DIR "/examples/demo58", "demo58");
 }
 
+// Damaged tiles and mazes: a game that can be played plays, one that cannot ends with a message.
+TEST(demo58_files, damaged_tiles_and_mazes_end_cleanly_or_play) {
+    expect_damaged_files_handled(ZBK_BINARY_DIR "/examples/demo58", "demo58");
+}
+
 } // namespace

@@ -190,6 +190,18 @@ TEST_F(demo70_run, stick_a_is_calibrated_and_its_marks_follow_it_to_both_ends) {
     }
 }
 
+// Num Lock and Scroll Lock are no key presses: they neither end the calibration nor the readings.
+TEST_F(demo70_run, the_lock_keys_end_neither_the_calibration_nor_the_program) {
+    const std::string locks = "press numlock\nwait 100\npress scrolllock\nwait 300\n";
+    const program_run run =
+        play("stick A 0 0\n" + start + locks + calibration('A') + locks + save("reading") + end);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    const screen_picture reading = picture("reading");
+    ASSERT_EQ(reading.width, 320) << "the program still reads the stick";
+    EXPECT_EQ(marks(reading, 30), std::vector<int>{160}) << "calibrated over the whole swirl";
+    EXPECT_EQ(marks(reading, 60), std::vector<int>{160});
+}
+
 // Only stick B: its messages stand at rows 32 to 48 and only its labels, scales and marks show.
 TEST_F(demo70_run, stick_b_alone_has_its_messages_and_scales_lower_down) {
     const program_run run = play("stick B 0 0\n" + start + save("calibrating") + calibration('B') +

@@ -100,6 +100,39 @@ TEST(bmp_picture, colour_table_divided_by_four_into_the_palette) {
     }
 }
 
+// A table of only the colours the picture uses (the header's colours-used field), with the
+// pixels right behind it: those entries are read, the rest of the palette stays as it was.
+TEST(bmp_picture, colour_table_of_the_colours_used_only) {
+    virtual_pc::use_virtual_clock();
+    struct short_table {
+        int depth, used;
+        std::vector<uint8_t> rows, pixels;
+    };
+    const short_table cases[] = {
+        {8,
+         16,
+         {0, 1, 14, 15, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2, 3},
+         {12, 13, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 14, 15}},
+        {4, 3, {0x01, 0x20, 0, 0, 0x21, 0x00, 0, 0}, {2, 1, 0, 0, 0, 1, 2, 0}},
+    };
+    for (const short_table &c : cases) {
+        SCOPED_TRACE(c.depth);
+        const int height = int(c.pixels.size()) / 4;
+        file_bytes f = bmp_file(4, height, c.depth, c.used, c.rows);
+        f.bytes[46] = uint8_t(c.used);
+        colours p;
+        p.fill(20);
+        const owned_block read = read_bmp(f, p);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(block_bytes(read.get()), block_of(4, height, c.pixels));
+        for (int i = 0; i < c.used; ++i)
+            EXPECT_EQ(std::vector<uint8_t>(p.begin() + 3 * i, p.begin() + 3 * i + 3),
+                      (std::vector<uint8_t>{uint8_t(i), uint8_t(2 * i >> 2), uint8_t(i >> 2)}))
+                << "entry " << i;
+        EXPECT_EQ(p[size_t(3 * c.used)], 20) << "past the table";
+    }
+}
+
 TEST(bmp_picture, one_bit_pictures_are_black_and_white_whatever_their_table_says) {
     virtual_pc::use_virtual_clock();
     colours p;

@@ -37,9 +37,10 @@ TEST(zkeyint, bytes_set_or_clear_the_entry_of_their_low_seven_bits) {
         {"a grey arrow lands on the keypad arrow's entry", [] { key_down(up_arrow, true); },
          up_arrow, 0, 1, 2},
         {"its E0h prefix clears entry 60h", [] { key_down(up_arrow, true); }, 0x60, 1, 0, 2},
-        {"right Ctrl lands on Ctrl's entry", [] { key_down(control, true); }, control, 0, 1, 2},
         {"Pause sends six bytes and ends released", [] { key_down(pause, true); }, pause, 1, 0, 6},
         {"Pause's E1h prefix clears entry 61h", [] { key_down(pause, true); }, 0x61, 1, 0, 6},
+        // After Pause: with Ctrl held, Pause would be Break.
+        {"right Ctrl lands on Ctrl's entry", [] { key_down(control, true); }, control, 0, 1, 2},
         {"the controller's FAh reply clears entry 7Ah", [] { port_out(0x60, 0xED); }, 0x7A, 1, 0,
          1},
         {"a FEh byte clears entry 7Eh", [] { key_up(0x7E); }, 0x7E, 1, 0, 1},

@@ -105,6 +105,29 @@ TEST_F(console_output, every_byte_goes_to_the_host_output_and_the_transcript) {
     EXPECT_EQ(virtual_pc::console_transcript(), "one 1\ntwo\n34\t5");
 }
 
+// A menu written label by label at its rows, a highlight moved over it, and text placed further
+// along a row: the host's copy shows each row on a line of its own, indented as on the screen.
+TEST_F(console_output, the_host_copy_follows_the_cursor_to_other_rows_and_columns) {
+    testing::internal::CaptureStdout();
+    printf("Modes:\n");
+    console_goto(3, 2);
+    printf("640 x 400");
+    console_goto(3, 3);
+    printf("640 x 480");
+    console_goto(3, 2);
+    printf("640 x 400"); // the highlight, written over the first label
+    console_goto(1, 5);
+    printf("a");
+    console_goto(6, 5);
+    printf("b\n");
+    printf("next\n");
+    const std::string host = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(host, "Modes:\n  640 x 400\n  640 x 480\n  640 x 400\na    b\nnext\n");
+    EXPECT_EQ(virtual_pc::console_transcript(), "Modes:\n640 x 400640 x 480640 x 400ab\nnext\n")
+        << "the transcript holds the program's text as written";
+}
+
 TEST_F(console_output, clear_and_positioning_work_in_screen_coordinates) {
     printf("some text\n");
     console_clear();

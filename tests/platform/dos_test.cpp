@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dos/dos_drives.h"
 #include "dos/dos_names.h"
 #include "machine.h"
 #include "own_process.h"
@@ -41,6 +43,20 @@ TEST(dos_names, host_names_show_in_their_upper_case_8_3_form_or_not_at_all) {
         {"..", {}},
     };
     for (const auto &[host, shown] : cases) EXPECT_EQ(virtual_pc::dos_name_of(host), shown) << host;
+}
+
+TEST(dos_names, any_host_name_has_a_short_name) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"little.zfn", "LITTLE.ZFN"},
+        {"Slow Motion.flc", "SLOWMO~1.FLC"},
+        {"fli_oob-02r00.fli", "FLI_OO~1.FLI"},
+        {"x.jpeg", "X~1.JPE"},
+        {"a.b.c", "AB~1.C"},
+        {"caf\xc3\xa9 au lait", "CAFAUL~1"},
+        {"   .flc", "FILE~1.FLC"},
+    };
+    for (const auto &[host, shown] : cases)
+        EXPECT_EQ(virtual_pc::dos_short_name_of(host), shown) << host;
 }
 
 TEST(dos_names, masks_match_field_by_field) {
@@ -243,6 +259,101 @@ TEST_F(dos_drive, a_directory_of_thousands_of_files_is_searched_whole) {
         std::ofstream(files_.path("many/f" + std::to_string(n) + ".blk"));
     ASSERT_EQ(dos_chdir("MANY"), 0);
     EXPECT_EQ(search("*.BLK", 0).size(), 3000u);
+}
+
+// What a program opens: this test process is a host tool, whose '/' names are host paths, so
+// each case turns that off as a program has it.
+class program_files : public dos_drive {
+  protected:
+    void SetUp() override {
+        dos_drive::SetUp();
+        virtual_pc::use_host_paths(false);
+        outside_.write("victim.txt", {'k', 'e', 'e', 'p'});
+    }
+    void TearDown() override { virtual_pc::use_host_paths(true); }
+
+    // The bytes of a file, or "(none)" when it is not there.
+    static std::string contents(const std::string &path) {
+        if (!fs::exists(fs::symlink_status(path)) || !fs::exists(path)) return "(none)";
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    static bool writes(const std::string &name, const char *mode) {
+        FILE *file = fopen(name.c_str(), mode);
+        if (!file) return false;
+        fputs("new", file);
+        fclose(file);
+        return true;
+    }
+
+    scratch_directory outside_;
+};
+
+// A name that starts with '/' is a DOS name from the drive's root: no host path, to read or to
+// write.
+TEST_F(program_files, a_slash_name_starts_at_the_drives_root_not_the_hosts) {
+    EXPECT_EQ(fopen("/etc/hostname", "rb"), nullptr);
+    EXPECT_EQ(fopen(outside_.path("victim.txt").c_str(), "rb"), nullptr);
+    EXPECT_FALSE(writes(outside_.path("victim.txt"), "wb"));
+    EXPECT_EQ(contents(outside_.path("victim.txt")), "keep");
+    EXPECT_FALSE(writes(outside_.path("made.txt"), "wb"));
+    EXPECT_EQ(contents(outside_.path("made.txt")), "(none)");
+    ASSERT_TRUE(writes("/ROOT.DAT", "wb"));
+    EXPECT_EQ(contents(files_.path("ROOT.DAT")), "new");
+    FILE *zeta = fopen("/zeta.blk", "rb");
+    EXPECT_NE(zeta, nullptr);
+    if (zeta) fclose(zeta);
+}
+
+// Links out of the drive are refused for every mode, and a dangling one creates nothing where it
+// points; links that stay inside keep working.
+TEST_F(program_files, no_open_follows_a_link_out_of_the_drive) {
+    fs::create_symlink(outside_.path("victim.txt"), files_.path("out.txt"));
+    fs::create_symlink(outside_.path("made.txt"), files_.path("dangle.txt"));
+    fs::create_directory_symlink(outside_.path(""), files_.path("outdir"));
+    for (const char *mode : {"rb", "r+b", "ab", "a+b", "wb", "w+b"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(writes("out.txt", mode));
+        EXPECT_FALSE(writes("dangle.txt", mode));
+        EXPECT_FALSE(writes("outdir\\victim.txt", mode));
+        EXPECT_FALSE(writes("outdir\\other.txt", mode));
+    }
+    EXPECT_EQ(contents(outside_.path("victim.txt")), "keep");
+    EXPECT_EQ(contents(outside_.path("made.txt")), "(none)");
+    EXPECT_EQ(contents(outside_.path("other.txt")), "(none)");
+    ASSERT_TRUE(writes("link.blk", "ab"));
+    EXPECT_EQ(contents(files_.path("ZETA.BLK")), std::string(10, '\0') + "new");
+}
+
+// A host file named on the command line (an argument with a '/') is the one file of a drive of
+// its own: the argument becomes its DOS name, and nothing else of its directory is in reach.
+TEST_F(program_files, a_command_line_file_is_the_only_file_of_a_drive_of_its_own) {
+    outside_.write("Long Name.flc", {'a'});
+    const std::string relative =
+        fs::relative(outside_.path("victim.txt"), fs::current_path()).string();
+    std::vector<std::string> texts = {
+        "prog",   outside_.path("Long Name.flc"), "1",
+        relative, outside_.path("absent.flc"),    outside_.path("victim.txt")};
+    std::vector<char *> argv;
+    for (std::string &text : texts) argv.push_back(text.data());
+    virtual_pc::map_command_line_files(int(argv.size()), argv.data());
+    EXPECT_STREQ(argv[1], "D:\\LONGNA~1.FLC");
+    EXPECT_STREQ(argv[2], "1");
+    EXPECT_STREQ(argv[3], "E:\\VICTIM.TXT");
+    EXPECT_EQ(argv[4], texts[4].data()) << "no such file";
+    EXPECT_STREQ(argv[5], "E:\\VICTIM.TXT") << "the same file, the same drive";
+
+    FILE *named = fopen(argv[1], "rb");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(fgetc(named), 'a');
+    fclose(named);
+    EXPECT_EQ(search("D:*.*", 0x10), (std::vector<found>{{"LONGNA~1.FLC", 0x20, 1}}));
+    EXPECT_EQ(fopen("E:\\LONGNA~1.FLC", "rb"), nullptr) << "on its own drive only";
+    EXPECT_FALSE(writes("E:\\NEW.TXT", "wb"));
+    EXPECT_FALSE(writes("E:\\..\\NEW.TXT", "wb"));
+    EXPECT_EQ(contents(outside_.path("NEW.TXT")), "(none)");
+    EXPECT_EQ(contents(outside_.path("new.txt")), "(none)");
+    EXPECT_EQ(dos_chdir("E:\\SUB"), -1);
 }
 
 } // namespace

@@ -90,6 +90,18 @@ TEST(keyboard_repeat, pause_sends_its_sequence_once_and_nothing_when_released) {
     EXPECT_EQ(received_values(), expected);
 }
 
+TEST(keyboard_repeat, pause_with_ctrl_held_sends_break_once) {
+    record_keyboard();
+    virtual_pc::key_down(0x1D, true);
+    virtual_pc::key_down(0x45, true);
+    advance_milliseconds(1000);
+    virtual_pc::key_up(0x45, true);
+    virtual_pc::key_up(0x1D, true);
+    advance_milliseconds(50);
+    EXPECT_EQ(received_values(),
+              (std::vector<uint8_t>{0xE0, 0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0xE0, 0x9D}));
+}
+
 TEST(keyboard_repeat, a_command_to_the_keyboard_is_acknowledged) {
     SKIP_UNLESS_ALONE_IN_PROCESS();
     record_keyboard();

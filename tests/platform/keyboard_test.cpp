@@ -130,6 +130,110 @@ TEST(bios_keyboard, getch_with_no_key_coming_stops_the_test) {
     EXPECT_DEATH(getch(), "waits for a key that never comes");
 }
 
+// The BIOS data area's shift flags, keys held and lights.
+uint8_t shift_flags() {
+    return *linear(0x417);
+}
+uint8_t keys_held() {
+    return *linear(0x418);
+}
+uint8_t lights() {
+    return *linear(0x497);
+}
+
+void tap(uint8_t code, bool extended = false) {
+    virtual_pc::key_down(code, extended);
+    virtual_pc::key_up(code, extended);
+    virtual_pc::advance_clock(virtual_pc::pit_input_hz / 20);
+}
+
+TEST(bios_keyboard, lock_keys_toggle_their_flags_and_lights_and_give_no_key) {
+    struct lock_case {
+        const char *name;
+        uint8_t code, flag, light;
+    };
+    const lock_case cases[] = {
+        {"Num Lock", 0x45, 0x20, 0x02},
+        {"Scroll Lock", 0x46, 0x10, 0x01},
+        {"Caps Lock", 0x3A, 0x40, 0x04},
+    };
+    virtual_pc::use_virtual_clock();
+    for (const lock_case &c : cases) {
+        // Held for a second, the key repeats; it still toggles once.
+        virtual_pc::key_down(c.code);
+        virtual_pc::advance_clock(virtual_pc::pit_input_hz);
+        EXPECT_EQ(keys_held() & c.flag, c.flag) << c.name << " is held";
+        virtual_pc::key_up(c.code);
+        virtual_pc::advance_clock(virtual_pc::pit_input_hz / 20);
+        EXPECT_FALSE(kbhit()) << c.name;
+        EXPECT_EQ(shift_flags(), c.flag) << c.name;
+        EXPECT_EQ(keys_held(), 0) << c.name;
+        EXPECT_EQ(lights(), c.light) << c.name;
+        tap(c.code);
+        EXPECT_EQ(shift_flags(), 0) << c.name << " pressed again";
+        EXPECT_EQ(lights(), 0) << c.name << " pressed again";
+        EXPECT_FALSE(kbhit()) << c.name << " pressed again";
+    }
+}
+
+TEST(bios_keyboard, num_lock_makes_the_keypad_give_digits_unless_shift_is_held) {
+    virtual_pc::use_virtual_clock();
+    constexpr uint8_t keypad_8 = 0x48, keypad_point = 0x53;
+    tap(keypad_8);
+    tap(0x45);
+    tap(keypad_8);
+    tap(keypad_point);
+    tap(keypad_8, true); // the grey arrow stays an arrow
+    virtual_pc::key_down(left_shift);
+    tap(keypad_8);
+    virtual_pc::key_up(left_shift);
+    EXPECT_EQ(int16(0x0000), 0x4800) << "Num Lock off: the cursor key";
+    EXPECT_EQ(int16(0x0000), 0x4838);
+    EXPECT_EQ(int16(0x0000), 0x532E);
+    EXPECT_EQ(int16(0x0000), 0x4800) << "grey arrow";
+    EXPECT_EQ(int16(0x0000), 0x4800) << "Num Lock and Shift";
+    EXPECT_FALSE(kbhit());
+}
+
+TEST(bios_keyboard, insert_toggles_its_flag_once_a_press_and_gives_its_key) {
+    virtual_pc::use_virtual_clock();
+    constexpr uint8_t insert = 0x52;
+    virtual_pc::key_down(insert, true);
+    virtual_pc::advance_clock(virtual_pc::pit_input_hz); // repeats
+    virtual_pc::key_up(insert, true);
+    virtual_pc::advance_clock(virtual_pc::pit_input_hz / 20);
+    EXPECT_EQ(shift_flags(), 0x80);
+    tap(insert); // the keypad's Insert, Num Lock off
+    EXPECT_EQ(shift_flags(), 0x00);
+    tap(0x45);
+    tap(insert); // with Num Lock on, the keypad's 0
+    EXPECT_EQ(shift_flags(), 0x20);
+    EXPECT_EQ(int16(0x0000), 0x5200);
+    EXPECT_EQ(int16(0x0000), 0x5200);
+    EXPECT_EQ(int16(0x0000), 0x5230);
+    EXPECT_FALSE(kbhit());
+}
+
+int breaks_seen = 0;
+void count_break() {
+    ++breaks_seen;
+}
+
+TEST(bios_keyboard, ctrl_break_empties_the_buffer_for_a_zero_word_and_calls_int_1bh) {
+    virtual_pc::use_virtual_clock();
+    set_vector(0x1B, {count_break, code_selector()});
+    virtual_pc::type_character('a');
+    virtual_pc::key_down(0x1D);
+    tap(0x45, true);
+    virtual_pc::key_up(0x1D);
+    virtual_pc::advance_clock(virtual_pc::pit_input_hz / 20);
+    EXPECT_EQ(breaks_seen, 1);
+    EXPECT_EQ(*linear(0x471) & 0x80, 0x80);
+    EXPECT_EQ(int16(0x0000), 0x0000);
+    EXPECT_FALSE(kbhit());
+    EXPECT_EQ(shift_flags(), 0) << "Ctrl let go, Scroll Lock untouched";
+}
+
 // The controller as a program's own int 9 handler sees it.
 std::vector<uint8_t> bytes_read;
 void reading_handler() {

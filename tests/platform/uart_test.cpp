@@ -14,7 +14,7 @@ using virtual_pc::uart_chip;
 using virtual_pc::uart_device;
 
 constexpr int data = 0, enable = 1, identification = 2, fifo_control = 2, line_control = 3,
-              modem_control = 4, line_status = 5, scratch = 7;
+              modem_control = 4, line_status = 5, modem_status = 6, scratch = 7;
 // Ten bits at 115200 bits a second, in PIT input counts.
 constexpr uint64_t character = (virtual_pc::pit_input_hz * 10 + 57600) / 115200;
 
@@ -168,6 +168,142 @@ TEST(uart, next_event_is_the_trigger_level_not_every_byte) {
     f.bytes_arrive(10);
     f.uart.advance_to(0);
     EXPECT_EQ(f.uart.next_event(), 4 * character);
+}
+
+// Each change of CTS, DSR or DCD, and the end of RI, sets its bit in modem status bits 0-3 until
+// the register is read; with interrupt-enable bit 3 a set bit is the modem status interrupt
+// (identification 0, below all others). In loopback RTS, DTR, OUT1 and OUT2 are the inputs.
+TEST(uart, modem_status_shows_changes_until_read_and_interrupts_on_them) {
+    uart_fixture f(uart_chip::uart_8250);
+    EXPECT_EQ(f.uart.read(modem_status, 0), 0xB0) << "CTS, DSR and carrier; no change yet";
+    f.uart.write(enable, 0x08, 0);
+    const struct {
+        uint8_t control;
+        uint8_t status; // as read, changes included
+        const char *what;
+    } steps[] = {
+        {0x18, 0x83, "loopback: RTS and DTR off drop CTS and DSR, OUT2 keeps DCD"},
+        {0x1F, 0xF3, "RTS, DTR and OUT1 on: CTS, DSR and RI; RI rising is no change"},
+        {0x1B, 0xB4, "OUT1 off: RI's trailing edge"},
+        {0x1A, 0x92, "DTR off: DSR"},
+        {0x0B, 0xB2, "loopback off: the cable's lines, DSR back"},
+    };
+    int irqs = 0;
+    for (const auto &step : steps) {
+        f.uart.write(modem_control, step.control, 0);
+        if (step.control & 0x08) ++irqs;
+        EXPECT_EQ(f.iir(0), 0x00) << step.what;
+        EXPECT_EQ(irqs_raised, irqs) << step.what;
+        EXPECT_EQ(f.uart.read(modem_status, 0), step.status) << step.what;
+        EXPECT_EQ(f.uart.read(modem_status, 0), step.status & 0xF0) << "read clears the changes";
+        EXPECT_EQ(f.iir(0), 0x01) << step.what;
+    }
+
+    f.peer.carrier_on = false;
+    EXPECT_EQ(f.iir(character), 0x00) << "the carrier dropped";
+    EXPECT_EQ(f.uart.read(modem_status, character), 0x38);
+    f.uart.write(enable, 0x0A, character);
+    EXPECT_EQ(f.iir(character), 0x02) << "an empty holding register comes first";
+    f.peer.carrier_on = true;
+    EXPECT_EQ(f.iir(character), 0x00);
+}
+
+// In loopback the cable sees DTR and RTS inactive, the transmitter's bytes come back to the
+// receiver and not to the far end, and the receive interrupt still works.
+TEST(uart, loopback_drops_the_cable_lines_and_turns_bytes_back) {
+    uart_fixture f(uart_chip::uart_16550, 0x01);
+    ASSERT_TRUE(f.peer.dtr && f.peer.rts);
+    f.uart.write(enable, 0x01, 0);
+    f.uart.write(modem_control, 0x1B, 0);
+    EXPECT_FALSE(f.peer.dtr);
+    EXPECT_FALSE(f.peer.rts);
+    EXPECT_EQ(f.uart.read(modem_control, 0), 0x1B) << "the register keeps its bits";
+    f.bytes_arrive(1);
+    f.uart.write(data, 'L', 0);
+    EXPECT_EQ(f.iir(character), 0xC4);
+    EXPECT_EQ(irqs_raised, 1);
+    EXPECT_EQ(f.uart.read(data, character), 'L');
+    EXPECT_TRUE(f.peer.sent.empty());
+    f.uart.write(modem_control, 0x0B, character);
+    EXPECT_TRUE(f.peer.dtr && f.peer.rts);
+    EXPECT_EQ(f.uart.read(data, 2 * character), 1) << "the far end's byte once the line is back";
+}
+
+// FIFO control bits 1-7 are taken only together with bit 0; bit 0 clear turns the FIFOs off.
+TEST(uart, fifo_control_acts_only_with_its_enable_bit) {
+    uart_fixture f(uart_chip::uart_16550);
+    f.bytes_arrive(1);
+    f.uart.advance_to(character);
+    f.uart.write(fifo_control, 0x02, character);
+    EXPECT_EQ(f.uart.read(line_status, character) & 0x01, 0x01) << "data ready stays";
+    f.uart.write(fifo_control, 0xC1, character);
+    EXPECT_EQ(f.iir(character), 0xC1);
+    f.uart.write(fifo_control, 0x46, character);
+    EXPECT_EQ(f.iir(character), 0x01) << "bit 0 clear: FIFOs off";
+}
+
+// In loopback the receiver's trigger level is an event like a far end's bytes.
+TEST(uart, loopback_bytes_reach_the_trigger_level_on_time) {
+    uart_fixture f(uart_chip::uart_16550, 0x41);
+    f.uart.write(enable, 0x01, 0);
+    f.uart.write(modem_control, 0x1B, 0);
+    for (int i = 0; i < 16; ++i) f.uart.write(data, uint8_t(i), 0);
+    EXPECT_EQ(f.uart.next_event(), 4 * character);
+}
+
+// A full receiver whose interrupt waits for the handler holds the line: nothing overruns, and
+// the far end's next byte comes a character time after the handler made room. With the
+// interrupt off the byte overruns as before.
+TEST(uart, a_full_receiver_waiting_for_its_handler_holds_the_line) {
+    for (const bool loopback : {false, true}) {
+        uart_fixture f(uart_chip::uart_16550, 0xC1);
+        f.uart.write(enable, 0x01, 0);
+        if (loopback) {
+            f.uart.write(modem_control, 0x1B, 0);
+            for (int i = 0; i < 16; ++i) f.uart.write(data, uint8_t(i + 1), 0);
+            f.uart.advance_to(16 * character);
+            for (int i = 16; i < 20; ++i) f.uart.write(data, uint8_t(i + 1), 16 * character);
+        } else {
+            f.bytes_arrive(20);
+        }
+        const uint64_t late = 100 * character;
+        f.uart.advance_to(late);
+        EXPECT_EQ(f.uart.next_event(), UINT64_MAX) << "nothing to do until the handler reads";
+        EXPECT_EQ(f.uart.read(line_status, late) & 0x03, 0x01) << "no overrun " << loopback;
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(f.uart.read(data, late), i + 1) << loopback;
+        EXPECT_EQ(f.uart.read(line_status, late + character - 1) & 0x01, loopback ? 1 : 0);
+        for (int i = 16; i < 20; ++i)
+            EXPECT_EQ(f.uart.read(data, late + (i - 15) * character), i + 1) << loopback;
+        EXPECT_EQ(f.uart.read(line_status, late + 5 * character) & 0x03, 0x00) << loopback;
+    }
+}
+
+// Through COM1's ports on the machine, in loopback: toggling DTR is a change of DSR that the
+// modem status interrupt brings to the handler on IRQ 4, which sees identification 0 and the
+// change bit, and whose read clears it.
+std::vector<uint8_t> seen_by_handler;
+void modem_status_handler() {
+    seen_by_handler.push_back(port_in(0x3FA));
+    seen_by_handler.push_back(port_in(0x3FE));
+    port_out(0x20, 0x20);
+}
+
+TEST(uart_ports, the_modem_status_interrupt_reaches_the_handler_in_loopback) {
+    virtual_pc::use_virtual_clock();
+    scripted_serial_peer peer;
+    virtual_pc::attach_serial_peer(&peer);
+    set_vector(12, {modem_status_handler, code_selector()});
+    port_out(0x21, port_in(0x21) & ~0x10);
+    port_out(0x3FC, 0x1B);
+    EXPECT_FALSE(peer.dtr) << "the cable sees DTR inactive";
+    port_in(0x3FE);
+    port_out(0x3F9, 0x08);
+    port_out(0x3FC, 0x1A);
+    port_out(0x3FC, 0x1B);
+    virtual_pc::advance_clock(10);
+    EXPECT_EQ(seen_by_handler, (std::vector<uint8_t>{0x00, 0x92, 0x00, 0xB2}));
+    EXPECT_EQ(port_in(0x3FA), 0x01);
+    virtual_pc::attach_serial_peer(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -567,6 +568,37 @@ TEST_F(scroll_engine, opaque_window_keeps_its_pixels_where_a_cell_has_no_tile_im
                                       std::vector<uint8_t>(16 * 9, 0xEE)));
     for (int x : {4, 8}) EXPECT_EQ(pixels[size_t(x)], 0xEE);          // cells 1 and 2
     for (int x : {0, 4}) EXPECT_EQ(pixels[size_t(3 * 16 + x)], 0xEE); // cells 4 and 5
+}
+
+// A table of fewer than 256 entries, with its size given: numbers past it are missing images,
+// drawn as nothing and read as colour 0, and nothing behind the table is read (the table is
+// exactly as long as its count, so a read past it is one past its memory).
+TEST_F(scroll_engine, tile_numbers_past_the_tables_count_have_no_image) {
+    const tile_set tiles(4, 3, 41);
+    const int count = 30;
+    const std::vector<block *> table(tiles.table(), tiles.table() + count);
+    map_layout map = patterned_map(4, 3);
+    map.grid = {1, 29, 30, 40, 101, 255, 200, 2, 3, 4, 5, 6};
+    zopenwindow(0, 0, -1, 4, 3, table.data(), count);
+    ASSERT_NE(fetch(0, map_bytes(map)), nullptr);
+    fill_window(0, 0xEE);
+    zpanwindow(0, 0, 0);
+    std::vector<block *> known(256);
+    std::copy(table.begin(), table.end(), known.begin());
+    EXPECT_EQ(window_pixels(0),
+              expected_window(0, map, known.data(), -1, false, std::vector<uint8_t>(16 * 9, 0xEE)));
+    EXPECT_EQ(window_pixels(0)[size_t(2 * 4)], 0xEE) << "tile 30 is past the table";
+    EXPECT_NE(zreadmappixel(0, 4, 0), 0) << "tile 29 is the table's last";
+    EXPECT_EQ(zreadmappixel(0, 8, 0), 0);
+    EXPECT_EQ(zreadmappixel(0, 8, 3), 0) << "tile 200";
+}
+
+// The tile size comes from the first image within the table's count.
+TEST_F(scroll_engine, first_tile_image_is_sought_within_the_tables_count) {
+    const std::vector<block *> empty(3, nullptr);
+    zopenwindow(0, 0, -1, 4, 3, empty.data(), int(empty.size()));
+    EXPECT_EQ(zslottilewidth[0], 0);
+    EXPECT_EQ(zslottileheight[0], 0);
 }
 
 TEST_F(scroll_engine, overlay_shows_its_parent_through_hole_tiles_and_colour_0) {

@@ -1,5 +1,6 @@
 // A far end for a serial port that a test scripts: the bytes it is to send, and a record of
-// the bytes it was sent (with their clock counts) and of its DTR line.
+// the bytes it was sent (with their clock counts) and of its DTR and RTS lines; its carrier is
+// the test's to set.
 #pragma once
 
 #include <deque>
@@ -21,11 +22,12 @@ class scripted_serial_peer : public virtual_pc::serial_peer {
         return byte;
     }
     size_t bytes_waiting(uint64_t) override { return to_send.size(); }
-    void modem_control(bool line_dtr, bool, uint64_t) override {
+    void modem_control(bool line_dtr, bool line_rts, uint64_t) override {
         dtr = line_dtr;
+        rts = line_rts;
         dtr_changes.push_back(line_dtr);
     }
-    bool carrier() const override { return true; }
+    bool carrier() const override { return carrier_on; }
 
     void send(const std::string &text) { to_send.insert(to_send.end(), text.begin(), text.end()); }
     std::string sent_text() const { return {sent.begin(), sent.end()}; }
@@ -33,6 +35,7 @@ class scripted_serial_peer : public virtual_pc::serial_peer {
     std::deque<uint8_t> to_send;
     std::vector<uint8_t> sent;
     std::vector<uint64_t> sent_at;
-    bool dtr = false;
+    bool dtr = false, rts = false;
     std::vector<bool> dtr_changes;
+    bool carrier_on = true;
 };
