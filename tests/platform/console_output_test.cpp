@@ -108,6 +108,7 @@ TEST_F(console_output, every_byte_goes_to_the_host_output_and_the_transcript) {
 // A menu written label by label at its rows, a highlight moved over it, and text placed further
 // along a row: the host's copy shows each row on a line of its own, indented as on the screen.
 TEST_F(console_output, the_host_copy_follows_the_cursor_to_other_rows_and_columns) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     testing::internal::CaptureStdout();
     printf("Modes:\n");
     console_goto(3, 2);

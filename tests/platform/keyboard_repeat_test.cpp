@@ -91,6 +91,7 @@ TEST(keyboard_repeat, pause_sends_its_sequence_once_and_nothing_when_released) {
 }
 
 TEST(keyboard_repeat, pause_with_ctrl_held_sends_break_once) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     record_keyboard();
     virtual_pc::key_down(0x1D, true);
     virtual_pc::key_down(0x45, true);

@@ -148,6 +148,7 @@ void tap(uint8_t code, bool extended = false) {
 }
 
 TEST(bios_keyboard, lock_keys_toggle_their_flags_and_lights_and_give_no_key) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     struct lock_case {
         const char *name;
         uint8_t code, flag, light;
@@ -177,6 +178,7 @@ TEST(bios_keyboard, lock_keys_toggle_their_flags_and_lights_and_give_no_key) {
 }
 
 TEST(bios_keyboard, num_lock_makes_the_keypad_give_digits_unless_shift_is_held) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     constexpr uint8_t keypad_8 = 0x48, keypad_point = 0x53;
     tap(keypad_8);
@@ -196,6 +198,7 @@ TEST(bios_keyboard, num_lock_makes_the_keypad_give_digits_unless_shift_is_held) 
 }
 
 TEST(bios_keyboard, insert_toggles_its_flag_once_a_press_and_gives_its_key) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     constexpr uint8_t insert = 0x52;
     virtual_pc::key_down(insert, true);
@@ -220,6 +223,7 @@ void count_break() {
 }
 
 TEST(bios_keyboard, ctrl_break_empties_the_buffer_for_a_zero_word_and_calls_int_1bh) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     set_vector(0x1B, {count_break, code_selector()});
     virtual_pc::type_character('a');
