@@ -8,8 +8,8 @@ program=${1:-demo62}
 shift || true
 # The build's progress goes to standard error, so that standard output is the program's own.
 "$root/scripts/build.sh" >&2
-build=${ZBK_BUILD_DIR:-$root/build}
-binary=$(find "$build/examples" "$build/tools" -maxdepth 2 -type f -name "$program" -perm -u+x | head -n 1)
+source "$root/scripts/build-settings.sh"
+binary=$(find "$build_dir/examples" "$build_dir/tools" -maxdepth 2 -type f -name "$program" -perm -u+x | head -n 1)
 [ -n "$binary" ] || { echo "no program named $program" >&2; exit 2; }
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export ZBK_FRONTEND=${ZBK_FRONTEND:-headless}
@@ -23,4 +23,4 @@ arguments=()
 for argument in "$@"; do
   if [ -f "$argument" ]; then arguments+=("$(realpath "$argument")"); else arguments+=("$argument"); fi
 done
-cd "$build/data" && exec "$binary" "${arguments[@]}"
+cd "$build_dir/data" && exec "$binary" "${arguments[@]}"

@@ -1,6 +1,7 @@
 #include "drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "generator_support.h"
 
@@ -38,7 +39,59 @@ void store(palette_bytes &p, int index, rgb colour) {
     p[size_t(3 * index + 2)] = uint8_t(colour.blue);
 }
 
+// pi/2 split in two: the first part's 33 bits times a quadrant number of up to 20 bits are exact.
+constexpr double half_pi_high = 1.57079632673412561417e+00;
+constexpr double half_pi_low = 6.07710050650619224932e-11;
+
+// Taylor series about 0 for |x| <= pi/4, where the first term left out is below 1e-19.
+double series_sin(double x) {
+    const double x2 = x * x;
+    double sum = 0;
+    for (int n = 17; n > 1; n -= 2) sum = (sum + 1) * -x2 / (n * (n - 1));
+    return x * (sum + 1);
+}
+double series_cos(double x) {
+    const double x2 = x * x;
+    double sum = 0;
+    for (int n = 18; n > 0; n -= 2) sum = (sum + 1) * -x2 / (n * (n - 1));
+    return sum + 1;
+}
+
+// The angle as a quadrant q (0-3) and the rest r, |r| <= pi/4: angle = (4k + q) pi/2 + r.
+struct reduced_angle {
+    int quadrant;
+    double rest;
+};
+reduced_angle reduce(double angle) {
+    const double k = std::floor(angle / half_pi_high + 0.5);
+    const double rest = (angle - k * half_pi_high) - k * half_pi_low;
+    return {int(k - 4 * std::floor(k / 4)), rest};
+}
+
+// sin(angle + quarters * pi/2).
+double shifted_sin(double angle, int quarters) {
+    const reduced_angle a = reduce(angle);
+    switch ((a.quadrant + quarters) % 4) {
+    case 0:
+        return series_sin(a.rest);
+    case 1:
+        return series_cos(a.rest);
+    case 2:
+        return -series_sin(a.rest);
+    default:
+        return -series_cos(a.rest);
+    }
+}
+
 } // namespace
+
+double fixed_sin(double angle) {
+    return shifted_sin(angle, 0);
+}
+
+double fixed_cos(double angle) {
+    return shifted_sin(angle, 1);
+}
 
 palette_bytes master_palette() {
     palette_bytes p{};

@@ -47,10 +47,25 @@ class pattern_generator {
     explicit pattern_generator(uint32_t seed) : state_(seed ? seed : 1) {}
     uint32_t next();
     int below(int bound) { return int(next() % uint32_t(bound)); }
+    // A point with 0 <= x < width and 0 <= y < height. Its two numbers are drawn in a fixed
+    // order, y first, never as two arguments of one call, whose order each compiler chooses.
+    struct point {
+        int x, y;
+    };
+    point place(int width, int height) {
+        const int y = below(height);
+        return {below(width), y};
+    }
 
   private:
     uint32_t state_;
 };
+
+// Sine and cosine of an angle in radians from additions, multiplications and divisions alone,
+// each rounded as IEEE arithmetic fixes it: the pictures drawn with them depend neither on the
+// host's maths library nor on which calls a compiler works out at compile time.
+double fixed_sin(double angle);
+double fixed_cos(double angle);
 
 struct block_release {
     void operator()(block *b) const { zdiscardblock(b); }

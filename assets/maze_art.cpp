@@ -42,10 +42,10 @@ owned_block draw_wall(int neighbours) {
 // toward `direction` (radians, 0 right, counted toward the screen's top).
 owned_block draw_eater(double direction, double half_mouth) {
     owned_block image = new_block(size, size);
-    const double mx = std::cos(direction), my = -std::sin(direction);
+    const double mx = fixed_cos(direction), my = -fixed_sin(direction);
     disc(image.get(), 7.5, [&](double dx, double dy) -> uint8_t {
         const double length = std::sqrt(dx * dx + dy * dy);
-        if (length > 0.5 && (dx * mx + dy * my) / length > std::cos(half_mouth)) return 0;
+        if (length > 0.5 && (dx * mx + dy * my) / length > fixed_cos(half_mouth)) return 0;
         return master_shade(hue::yellow, length > 6.5 ? 8 : 11);
     });
     // The eye sits a quarter turn from the mouth, toward the top (or to the side when facing up
@@ -108,8 +108,8 @@ owned_block draw_burst() {
     for (int ray = 0; ray < 8; ++ray) {
         const double angle = ray * pi / 4;
         for (int r = 3; r <= 6; ++r)
-            pixel(image.get(), int(std::lround(7.5 + r * std::cos(angle))),
-                  int(std::lround(7.5 - r * std::sin(angle)))) = master_shade(hue::yellow, 12);
+            pixel(image.get(), int(std::lround(7.5 + r * fixed_cos(angle))),
+                  int(std::lround(7.5 - r * fixed_sin(angle)))) = master_shade(hue::yellow, 12);
     }
     return image;
 }

@@ -27,7 +27,8 @@ void speckle(block *tile, int x1, int y1, int x2, int y2, uint8_t colour, int co
              uint32_t seed) {
     pattern_generator noise(seed);
     for (int i = 0; i < count; ++i) {
-        pixel(tile, x1 + noise.below(x2 - x1 + 1), y1 + noise.below(y2 - y1 + 1)) = colour;
+        const auto at = noise.place(x2 - x1 + 1, y2 - y1 + 1);
+        pixel(tile, x1 + at.x, y1 + at.y) = colour;
     }
 }
 

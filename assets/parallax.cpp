@@ -85,8 +85,8 @@ owned_block paint_back_layer() {
         }
     }
     for (int x = 0; x < width; ++x) {
-        const int far = int(120 + 22 * std::sin(x / 61.0) + 12 * std::sin(x / 23.0));
-        const int near = int(160 + 18 * std::sin(x / 47.0 + 1) + 8 * std::sin(x / 17.0));
+        const int far = int(120 + 22 * fixed_sin(x / 61.0) + 12 * fixed_sin(x / 23.0));
+        const int near = int(160 + 18 * fixed_sin(x / 47.0 + 1) + 8 * fixed_sin(x / 17.0));
         for (int y = far; y < horizon; ++y)
             pixel(picture.get(), x, y) = master_shade(hue::violet, 6);
         for (int y = near; y < horizon; ++y)
@@ -96,7 +96,7 @@ owned_block paint_back_layer() {
 }
 
 int ground_height(int x) {
-    return int(160 + 20 * std::sin(x / 90.0) + 10 * std::sin(x / 37.0));
+    return int(160 + 20 * fixed_sin(x / 90.0) + 10 * fixed_sin(x / 37.0));
 }
 
 // Earth of a 16-pixel pattern, so that the tiles under the surface repeat.

@@ -35,7 +35,7 @@ struct picture {
 };
 
 double distance(int x, int y, int cx, int cy) {
-    return std::hypot(double(x - cx), double(y - cy));
+    return std::sqrt(double((x - cx) * (x - cx) + (y - cy) * (y - cy)));
 }
 
 const std::vector<picture> &pictures() {
@@ -89,7 +89,7 @@ const std::vector<picture> &pictures() {
         {"stripes.blk", 48, 96, [](int x, int, int, int) { return default_hue(x / 6 * 4); }},
         {"waves.blk", 128, 48,
          [](int x, int y, int, int h) -> uint8_t {
-             return y > h / 2 + int(8 * std::sin(x / 8.0)) ? 9 : 3;
+             return y > h / 2 + int(8 * fixed_sin(x / 8.0)) ? 9 : 3;
          }},
     };
     return all;

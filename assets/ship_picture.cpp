@@ -17,7 +17,9 @@ void paint_space(block *picture) {
     }
     pattern_generator stars(0x5a1d);
     for (int i = 0; i < 500; ++i) {
-        pixel(picture, stars.below(width), stars.below(height)) = master_grey(6 + stars.below(10));
+        const uint8_t shade = master_grey(6 + stars.below(10));
+        const auto at = stars.place(width, height);
+        pixel(picture, at.x, at.y) = shade;
     }
 }
 

@@ -88,8 +88,9 @@ owned_block first_picture() {
                [](int row) { return master_shade(hue::skin, 15 - row); });
     pattern_generator sparks(0x2b1);
     for (int i = 0; i < 120; ++i) {
-        pixel(picture.get(), 6 + sparks.below(width - 12), 80 + sparks.below(32)) =
-            master_shade(hue::pink, 8 + sparks.below(8));
+        const uint8_t shade = master_shade(hue::pink, 8 + sparks.below(8));
+        const auto at = sparks.place(width - 12, 32);
+        pixel(picture.get(), 6 + at.x, 80 + at.y) = shade;
     }
     return picture;
 }
@@ -123,8 +124,9 @@ owned_block title_picture() {
     }
     pattern_generator stars(0x7e17);
     for (int i = 0; i < 300; ++i) {
-        pixel(picture.get(), stars.below(width), stars.below(horizon - 10)) =
-            master_grey(8 + stars.below(8));
+        const uint8_t shade = master_grey(8 + stars.below(8));
+        const auto at = stars.place(width, horizon - 10);
+        pixel(picture.get(), at.x, at.y) = shade;
     }
     const std::string title = "VELTRIX";
     const int x = (width - text_width(title, scale)) / 2, y = 30;

@@ -25,7 +25,10 @@ void draw_floor(block *tile) {
     fill(tile, 0, size - 1, size - 1, size - 1, master_grey(3));
     fill(tile, size - 1, 0, size - 1, size - 1, master_grey(3));
     pattern_generator noise(0xF100);
-    for (int i = 0; i < 20; ++i) pixel(tile, noise.below(15), noise.below(15)) = master_grey(6);
+    for (int i = 0; i < 20; ++i) {
+        const auto at = noise.place(15, 15);
+        pixel(tile, at.x, at.y) = master_grey(6);
+    }
 }
 
 // Four blades turned by 15 degrees a frame: the fan's look repeats after six frames.
@@ -37,8 +40,10 @@ owned_block draw_fan(int frame) {
         const double angle = turn + blade * M_PI / 2;
         for (double r = 2; r <= 7; r += 0.25) {
             for (double side = -1.2; side <= 1.2; side += 0.4) {
-                const int x = int(std::lround(7.5 + r * std::cos(angle) - side * std::sin(angle)));
-                const int y = int(std::lround(7.5 + r * std::sin(angle) + side * std::cos(angle)));
+                const int x =
+                    int(std::lround(7.5 + r * fixed_cos(angle) - side * fixed_sin(angle)));
+                const int y =
+                    int(std::lround(7.5 + r * fixed_sin(angle) + side * fixed_cos(angle)));
                 pixel(tile.get(), x, y) = master_shade(hue::cyan, blade == 0 ? 13 : 9);
             }
         }
@@ -55,7 +60,7 @@ owned_block draw_water(int slice) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const int along = slice * size + x;
-            const double crest = 3 + 2 * std::sin(2 * M_PI * along / length);
+            const double crest = 3 + 2 * fixed_sin(2 * M_PI * along / length);
             int shade = 5 + y / 6;
             if (std::abs(y - crest) < 1) shade = 13;
             if ((along + 37 * y * y) % 40 < 7) shade += 3;

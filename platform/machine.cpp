@@ -437,6 +437,15 @@ void mouse_button_up(int button) {
     change_from_host([&] { mouse_device().set_button(button, false); });
 }
 
+bool mouse_changes_taken() {
+    if (!machine_ready()) return true;
+    std::lock_guard lock(device_lock());
+    const pic_8259 &pic = devices->pic;
+    const auto line = uint8_t(1u << mouse_irq);
+    if (pic.mask() & line) return true;
+    return !mouse_device().has_reports() && !((pic.requests() | pic.in_service()) & line);
+}
+
 void stick_plug(int stick, bool x_axis, bool y_axis) {
     change_from_host([&] { devices->gameport.plug(stick, x_axis, y_axis); });
 }

@@ -75,6 +75,9 @@ constexpr int left = 0, right = 1, middle = 2;
 void mouse_move_to(int x, int y);
 void mouse_button_down(int button);
 void mouse_button_up(int button);
+// Whether the PC has taken every change of the host mouse: the mouse driver's interrupt has taken
+// their reports and ended (having moved its pointer), or nothing takes them (IRQ 2 masked).
+bool mouse_changes_taken();
 
 // Takes int 33h away (a PC without a mouse driver: the reset call then answers AX = 0) or gives
 // it back.

@@ -1,7 +1,10 @@
 #include "keyboard_typing.h"
 
+#include "input_script.h"
 #include "key_hold.h"
 #include "machine.h"
+
+#include <chrono>
 
 namespace frontend {
 namespace {
@@ -29,9 +32,24 @@ bool press_key(key_code key, const stop_signal &signal) {
                         [&] { virtual_pc::key_up(key.scan_code, key.extended); }, signal);
 }
 
+bool await_mouse_changes(const stop_signal &signal) {
+    const auto deadline = std::chrono::steady_clock::now() + default_wait_timeout_ms * 1ms;
+    while (!virtual_pc::mouse_changes_taken() && std::chrono::steady_clock::now() < deadline)
+        if (!signal.sleep_for(1ms)) return false;
+    return true;
+}
+
 bool click_button(int button, const stop_signal &signal) {
-    return hold_briefly([&] { virtual_pc::mouse_button_down(button); },
-                        [&] { virtual_pc::mouse_button_up(button); }, signal);
+    return hold_briefly(
+        [&] {
+            virtual_pc::mouse_button_down(button);
+            await_mouse_changes(signal);
+        },
+        [&] {
+            virtual_pc::mouse_button_up(button);
+            await_mouse_changes(signal);
+        },
+        signal);
 }
 
 bool press_stick_button(int stick, int button, const stop_signal &signal) {

@@ -13,7 +13,13 @@ namespace frontend {
 // False when the signal stopped it.
 bool press_key(key_code key, const stop_signal &signal);
 
-// A mouse button down and up, held as long as a pressed key (virtual_pc::mouse_buttons).
+// Waits until the PC has taken the host mouse's changes (virtual_pc::mouse_changes_taken), so
+// that the script's next step comes after the mouse driver moved its pointer or saw its buttons
+// however busy the host is; at most the script's default wait. False when the signal stopped it.
+bool await_mouse_changes(const stop_signal &signal);
+
+// A mouse button down and up, held as long as a pressed key (virtual_pc::mouse_buttons), each
+// change taken by the PC before the next.
 bool click_button(int button, const stop_signal &signal);
 
 // A game-port stick's button down and up, held as long as a pressed key (virtual_pc::sticks).

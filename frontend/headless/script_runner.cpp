@@ -83,15 +83,15 @@ bool run_command(const script_command &command, key_hold &keys, const stop_signa
         return release_key(keys, key, signal);
     case script_action::mouse_move:
         virtual_pc::mouse_move_to(2 * command.x, command.y);
-        return true;
+        return await_mouse_changes(signal);
     case script_action::click:
         return click_button(command.button, signal);
     case script_action::button_down:
         virtual_pc::mouse_button_down(command.button);
-        return true;
+        return await_mouse_changes(signal);
     case script_action::button_up:
         virtual_pc::mouse_button_up(command.button);
-        return true;
+        return await_mouse_changes(signal);
     case script_action::stick_move:
         virtual_pc::stick_plug(command.stick);
         virtual_pc::stick_move_to(command.stick, command.x / 100.0, command.y / 100.0);

@@ -25,6 +25,7 @@ class mouse_hardware {
     void set_button(int button, bool down);
     // The oldest report not yet taken by the driver.
     std::optional<mouse_report> take_report();
+    bool has_reports() const { return !reports_.empty(); }
 
   private:
     void queue(bool merge_with_last_move);

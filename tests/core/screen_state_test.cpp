@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "own_process.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void PrintTo(const clip_values &c, std::ostream *os) {
 }
 
 TEST(screen_state, starts_without_a_target_and_with_the_screen_clip) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     EXPECT_EQ(ztargetbits, nullptr);
     EXPECT_EQ(ztargetwidth, 0);
@@ -67,6 +69,7 @@ TEST(zswitchvideomode, changes_the_mode_only) {
 }
 
 TEST(zprobevga, accepts_only_colour_vga_and_mcga_displays) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     const struct {
         uint8_t display_code;

@@ -14,6 +14,7 @@
 
 #include "canvas.h"
 #include "machine.h"
+#include "own_process.h"
 #include "scratch_files.h"
 #include "typed_keys.h"
 #include "zbk.h"
@@ -51,6 +52,8 @@ bool row_shows(int x, int y, int r, uint8_t colour) {
 class file_selector : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Drive C: is the directory of the first case that starts the machine.
+        SKIP_UNLESS_ALONE_IN_PROCESS();
         files_.write("ZETA.BLK", std::vector<uint8_t>(7));
         files_.write("alpha.blk", std::vector<uint8_t>(70000));
         files_.write("Mid.blk", {});

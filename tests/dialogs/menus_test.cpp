@@ -9,6 +9,7 @@
 
 #include "canvas.h"
 #include "machine.h"
+#include "own_process.h"
 #include "typed_keys.h"
 #include "zbk.h"
 
@@ -92,6 +93,7 @@ TEST_F(menus, each_title_opens_its_drop_down_under_it_kept_on_the_screen) {
 }
 
 TEST_F(menus, moving_along_the_bar_swaps_drop_downs_and_restores_the_screen) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     start(true);
     const std::vector<uint8_t> under_menu1 = screen_area(24, 11, 63, 65);
     point_at(30, 3);
@@ -211,6 +213,7 @@ TEST_F(menus, left_on_the_first_title_and_right_on_the_last_change_nothing) {
 }
 
 TEST_F(menus, aiming_at_an_entry_with_no_box_open_steps_over_empty_heights) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     start(false);
     zaimmenupointer(1, 2);
     EXPECT_EQ(zmenupointerx, 24);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headless_run.h"
+#include "machine.h"
 #include "run_directory.h"
 #include "zbk.h"
 
@@ -23,6 +24,9 @@ constexpr int band_rows = 108;
 class reel_files {
   public:
     reel_files() {
+        // Reading with the toolkit starts this process's machine: on the virtual clock, as other
+        // cases need it.
+        virtual_pc::use_virtual_clock();
         zfetchsprites(palette_, ZBK_DATA_DIR "/adreel.spr", glyphs_, 0, 127);
         uint8_t bmp_palette[768];
         block *title = zfetchbmp(ZBK_DATA_DIR "/veltrix.bmp", bmp_palette);

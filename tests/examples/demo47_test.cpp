@@ -58,7 +58,9 @@ class demo47_run : public ::testing::Test {
   protected:
     void SetUp() override {
         virtual_pc::use_virtual_clock();
-        // The lines the demo draws, from the same unseeded generator, in the default palette.
+        // The lines the demo draws, from the same unseeded generator (as seeded with 1, also
+        // after other cases of this process drew), in the default palette.
+        std::srand(1);
         zstartvga();
         for (int i = 0; i < 100; ++i) {
             zpickcolor(uint8_t(rand() % 256));

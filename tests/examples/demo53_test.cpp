@@ -9,6 +9,7 @@
 #include <string>
 
 #include "headless_run.h"
+#include "machine.h"
 #include "run_directory.h"
 #include "vesa_menu_run.h"
 #include "zbk.h"
@@ -28,6 +29,7 @@ colour dac_to_rgb(const uint8_t *entry) {
 // The colours the two pictures show in, through the second picture's palette (the one sent to
 // the DAC), and the white of the clear.
 std::set<colour> picture_stage_colours() {
+    virtual_pc::use_virtual_clock(); // the toolkit's reading starts the machine
     uint8_t first_palette[768], palette[768];
     block *first = zfetchpcx(ZBK_DATA_DIR "/zbk1.pcx", first_palette);
     block *second = zfetchpcx(ZBK_DATA_DIR "/zbk2.pcx", palette);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "headless_run.h"
+#include "machine.h"
 #include "run_directory.h"
 #include "viewer_screen.h"
 
@@ -105,6 +106,7 @@ TEST(demo54_run, a_number_key_keeps_turning_the_object_until_another_key) {
                        directory.save("still1") + "wait 150\n" + directory.save("still2") + quit);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     palette colours{};
+    virtual_pc::use_virtual_clock(); // the toolkit's reading starts the machine
     zreadpalfile((directory.path() / "3ddemo.pal").c_str(), colours);
     std::set<rgb> brightest;
     for (int i = 230; i <= 250; ++i) brightest.insert(scanned_colour(colours, i));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "headless_run.h"
+#include "machine.h"
 #include "run_directory.h"
 #include "shape_file.h"
 #include "viewer_screen.h"
@@ -63,7 +64,12 @@ void expect_report(const std::string &output) {
 
 class viewer_palette {
   public:
-    explicit viewer_palette(const fs::path &file) { zreadpalfile(file.c_str(), entries_); }
+    // Reading with the toolkit starts this process's machine: on the virtual clock, as other
+    // cases need it.
+    explicit viewer_palette(const fs::path &file) {
+        virtual_pc::use_virtual_clock();
+        zreadpalfile(file.c_str(), entries_);
+    }
     std::set<rgb> colours(int first, int last) const {
         std::set<rgb> set;
         for (int i = first; i <= last; ++i) set.insert(scanned_colour(entries_, i));

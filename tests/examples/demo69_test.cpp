@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "machine.h"
 #include "map_file.h"
 #include "run_directory.h"
 #include "sprite_screen.h"
@@ -23,13 +24,17 @@ const std::string introduction = "ZBK Example #69\n\n"
 constexpr int window_width = 18 * 16, window_height = 12 * 16;
 
 struct picture_block {
-    explicit picture_block(const std::filesystem::path &file)
-        : image(zfetchpcx(file.c_str(), colours)) {}
+    // Reading with the toolkit starts this process's machine: on the virtual clock, as other
+    // cases need it.
+    explicit picture_block(const std::filesystem::path &file) {
+        virtual_pc::use_virtual_clock();
+        image = zfetchpcx(file.c_str(), colours);
+    }
     ~picture_block() { zdiscardblock(image); }
     picture_block(const picture_block &) = delete;
     picture_block &operator=(const picture_block &) = delete;
     palette colours{};
-    block *image;
+    block *image = nullptr;
 };
 
 class demo69_run : public ::testing::Test {

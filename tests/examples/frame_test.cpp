@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "frame.h"
 #include "machine.h"
+#include "own_process.h"
 #include "zbk.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::string printed(const std::function<void()> &print) {
 }
 
 TEST(frame, without_a_vga_each_variant_prints_its_message_and_ends) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     struct variant_case {
         void (*test)();
         const char *message;

@@ -1,6 +1,7 @@
 // The window's sticks with SDL's virtual joysticks plugged in and out: what the game port then
 // shows through the joystick module. On the virtual clock; no window.
 #include "machine.h"
+#include "own_process.h"
 #include "sdl/host_sticks.h"
 #include "zbk.h"
 
@@ -77,6 +78,7 @@ class host_sticks_test : public ::testing::Test {
 };
 
 TEST_F(host_sticks_test, plugged_devices_drive_stick_a_then_b_and_unplugged_let_them_go) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     host_sticks sticks(false);
     pump(sticks);
     EXPECT_EQ(zprobesticks(), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "own_process.h"
 #include "zbk.h"
 
 namespace {
@@ -47,6 +48,7 @@ TEST(mouse, starting_centres_the_pointer_on_the_drawing_target) {
 }
 
 TEST(mouse, without_a_driver_starting_gives_0_and_nothing_is_hooked) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     zstartvga();
     virtual_pc::set_mouse_driver_installed(false);
@@ -58,6 +60,7 @@ TEST(mouse, without_a_driver_starting_gives_0_and_nothing_is_hooked) {
 }
 
 TEST(mouse, events_halve_the_drivers_x) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     start_in_mode_13h();
     struct move_case {
         int driver_x, driver_y;
@@ -89,6 +92,7 @@ TEST(mouse, the_event_handler_keeps_button_bits_0_to_3_and_shifts_x_arithmetical
 }
 
 TEST(mouse, buttons_follow_the_host_mouse) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     start_in_mode_13h();
     virtual_pc::mouse_button_down(left);
     EXPECT_EQ(zptrbuttons.load(), 1);
@@ -99,6 +103,7 @@ TEST(mouse, buttons_follow_the_host_mouse) {
 }
 
 TEST(mouse, limits_hold_the_pointer_on_the_320x200_scale) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     start_in_mode_13h();
     zlimitpointer(10, 20, 100, 150);
     virtual_pc::mouse_move_to(0, 0);
@@ -166,7 +171,7 @@ TEST(mouse, waiting_for_release_returns_at_once_with_no_button_down) {
 }
 
 TEST(mouse, waiting_for_release_returns_after_the_buttons_come_up) {
-    if (virtual_pc::uses_virtual_clock()) GTEST_SKIP() << "needs a process of its own";
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     setenv("ZBK_FRONTEND", "none", 1);
     zstartvga();
     ASSERT_EQ(zstartmouse(), 3);

@@ -9,6 +9,7 @@
 #include "bus.h"
 #include "devices/gameport.h"
 #include "machine.h"
+#include "own_process.h"
 #include "zbk.h"
 
 namespace {
@@ -79,6 +80,7 @@ reading sample(stickstate &s) {
 }
 
 TEST(zbkjoy, the_probe_finds_each_stick_with_at_least_one_axis) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     struct probe_case {
         const char *name;
@@ -132,6 +134,7 @@ TEST(zbkjoy, raw_counts_are_the_last_read_that_showed_each_axis) {
 }
 
 TEST(zbkjoy, a_sample_stops_once_both_axes_dropped_or_after_2000_reads) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     stickstate s = record_for(0);
     virtual_pc::stick_plug(a);
@@ -265,6 +268,7 @@ TEST(zbkjoy, a_button_of_the_other_stick_also_ends_a_calibration) {
 // A key waiting when a calibration looks ends it after that sample; the key is read whole and
 // any other key is left for the program.
 TEST(zbkjoy, a_key_ends_a_calibration_with_0_and_exactly_that_key_is_read) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     struct key_case {
         const char *name;
         std::function<void()> press;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "machine.h"
+#include "own_process.h"
 #include "zbk.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST(zkeyint, the_hit_counter_wraps_at_16_bits) {
 }
 
 TEST(zkeyint, a_held_key_stays_down_through_its_repeats_which_each_count) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     zhookkeys();
     key_down(a_key);
@@ -81,6 +83,7 @@ TEST(zkeyint, a_held_key_stays_down_through_its_repeats_which_each_count) {
 }
 
 TEST(zkeyint, a_key_held_before_hooking_reads_0_until_its_next_repeat) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     key_down(a_key);
     advance_milliseconds(100);
@@ -125,6 +128,7 @@ TEST(zkeyint, no_key_reaches_the_bios_while_installed) {
 }
 
 TEST(zkeyint, unhooking_drains_what_the_bios_took_meanwhile) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::type_character('q');
     let_bytes_arrive();
@@ -138,6 +142,7 @@ TEST(zkeyint, unhooking_drains_what_the_bios_took_meanwhile) {
 }
 
 TEST(zkeyint, a_second_hook_keeps_the_bios_handler_to_put_back) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     const interrupt_vector bios = get_vector(9);
     zhookkeys();
@@ -149,6 +154,7 @@ TEST(zkeyint, a_second_hook_keeps_the_bios_handler_to_put_back) {
 }
 
 TEST(zkeyint, unhooking_without_hooking_keeps_the_handler_and_the_keys) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     const interrupt_vector bios = get_vector(9);
     virtual_pc::type_character('k');

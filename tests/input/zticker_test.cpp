@@ -8,6 +8,7 @@
 
 #include "bus.h"
 #include "machine.h"
+#include "own_process.h"
 #include "zbk.h"
 
 namespace {
@@ -50,6 +51,7 @@ uint16_t channel_0_count() {
 }
 
 TEST(zticker, calls_before_hooking_change_nothing) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     const interrupt_vector bios = get_vector(8);
     zsettickrate(11931);
@@ -64,6 +66,7 @@ TEST(zticker, calls_before_hooking_change_nothing) {
 }
 
 TEST(zticker, a_second_hook_keeps_the_first_saved_vector) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     const interrupt_vector bios = get_vector(8);
     zhooktimer();
@@ -77,6 +80,7 @@ TEST(zticker, a_second_hook_keeps_the_first_saved_vector) {
 }
 
 TEST(zticker, the_bios_clock_is_chained_once_per_65536_counts) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     struct rate_case {
         int32_t rate;
         int ticks_in_ten_seconds;
@@ -108,6 +112,7 @@ TEST(zticker, the_bios_clock_is_chained_once_per_65536_counts) {
 }
 
 TEST(zticker, the_carry_survives_a_new_installation) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     zhooktimer();
     zattachtick(recording_callback, 11931);
@@ -144,6 +149,7 @@ void nesting_callback() {
 }
 
 TEST(zticker, a_tick_inside_a_tick_is_only_acknowledged) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     zhooktimer();
     const uint32_t before = bios_ticks();
@@ -169,6 +175,7 @@ TEST(zticker, a_frame_of_the_70_hz_display_measures_17045_counts) {
 }
 
 TEST(zticker, frame_synchronised_ticks_come_at_every_retrace_and_carry_the_reload) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     static std::atomic<int> in_retrace{0};
     zhooktimer();
@@ -227,6 +234,7 @@ uint8_t recording_timer_read(uint16_t) {
 }
 
 TEST(zticker, a_tick_during_a_rate_change_waits_until_the_timer_is_programmed) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     zhooktimer();
     zattachtick(counting_callback, 0);
@@ -244,7 +252,7 @@ TEST(zticker, a_tick_during_a_rate_change_waits_until_the_timer_is_programmed) {
 }
 
 TEST(zticker, a_loop_spinning_on_the_tick_count_sees_it_advance) {
-    if (virtual_pc::uses_virtual_clock()) GTEST_SKIP() << "needs a process of its own";
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     setenv("ZBK_FRONTEND", "none", 1);
     zhooktimer();
     zattachtick(counting_callback, 11931);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -26,6 +27,7 @@ class console_input : public ::testing::Test {
 };
 
 TEST_F(console_input, scanf_reads_a_typed_number_and_echoes_it_at_the_cursor) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     console_goto(10, 4);
     type("42\r");
     int value = 0;
@@ -40,6 +42,7 @@ TEST_F(console_input, scanf_reads_a_typed_number_and_echoes_it_at_the_cursor) {
 }
 
 TEST_F(console_input, typed_lines_are_edited_and_scanned_with_scanf_rules) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     const struct {
         const char *keys;
         int value;
@@ -63,6 +66,7 @@ TEST_F(console_input, typed_lines_are_edited_and_scanned_with_scanf_rules) {
 }
 
 TEST_F(console_input, input_left_over_is_read_by_the_next_scanf) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     type("5 6 word\r");
     int first = 0, second = 0;
     char word[80] = {};
@@ -80,6 +84,7 @@ TEST_F(console_input, input_left_over_is_read_by_the_next_scanf) {
 }
 
 TEST_F(console_input, text_that_does_not_match_stays_unread) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     type("abc\r");
     int number = 0;
     char word[80] = {};
@@ -89,6 +94,7 @@ TEST_F(console_input, text_that_does_not_match_stays_unread) {
 }
 
 TEST_F(console_input, keys_without_a_character_are_not_typed) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     type("1");
     virtual_pc::key_down(0x4B, true); // grey left arrow
     virtual_pc::key_up(0x4B, true);

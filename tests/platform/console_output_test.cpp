@@ -8,6 +8,7 @@
 
 #include "bios_calls.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -29,6 +30,7 @@ class console_output : public ::testing::Test {
 };
 
 TEST_F(console_output, printf_writes_at_the_cursor_and_ends_lines_with_cr_lf) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     console_goto(5, 3);
     EXPECT_EQ(printf("ab\ncd %d", 7), 7);
 
@@ -53,6 +55,7 @@ TEST_F(console_output, output_scrolls_up_at_the_bottom_row) {
 }
 
 TEST_F(console_output, long_lines_wrap_to_the_next_row) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     const std::string eighty_five(85, 'w');
     console_write(eighty_five.c_str());
 
@@ -74,6 +77,7 @@ TEST_F(console_output, tabs_move_to_the_next_multiple_of_eight) {
 }
 
 TEST_F(console_output, text_colour_applies_to_later_output) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     console_write("n");
     console_text_colour(12);
     console_write("hi");
@@ -89,6 +93,7 @@ TEST_F(console_output, text_colour_applies_to_later_output) {
 }
 
 TEST_F(console_output, every_byte_goes_to_the_host_output_and_the_transcript) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     testing::internal::CaptureStdout();
     printf("one %s\n", "1");
     puts("two");
@@ -103,6 +108,7 @@ TEST_F(console_output, every_byte_goes_to_the_host_output_and_the_transcript) {
 // A menu written label by label at its rows, a highlight moved over it, and text placed further
 // along a row: the host's copy shows each row on a line of its own, indented as on the screen.
 TEST_F(console_output, the_host_copy_follows_the_cursor_to_other_rows_and_columns) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     testing::internal::CaptureStdout();
     printf("Modes:\n");
     console_goto(3, 2);
@@ -141,6 +147,7 @@ TEST_F(console_output, clear_and_positioning_work_in_screen_coordinates) {
 }
 
 TEST_F(console_output, output_in_graphics_mode_goes_to_the_text_screen_only) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     set_video_mode(0x13);
 
     printf("Read Failed.\n");

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -23,7 +24,7 @@ void counting_tick() {
 class real_time : public testing::Test {
   protected:
     void SetUp() override {
-        if (virtual_pc::uses_virtual_clock()) GTEST_SKIP() << "needs a process of its own";
+        SKIP_UNLESS_ALONE_IN_PROCESS();
         setenv("ZBK_FRONTEND", "none", 1);
         set_vector(8, {counting_tick, code_selector()});
         port_out(0x43, 0x36); // 100 Hz
@@ -73,6 +74,7 @@ TEST_F(real_time, getch_waits_for_a_key_typed_on_another_thread) {
 }
 
 TEST(real_time_end, a_program_may_end_with_interrupts_disabled) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -17,6 +17,7 @@
 #include "dos/dos_drives.h"
 #include "dos/dos_names.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 #include "scratch_files.h"
 
@@ -92,6 +93,8 @@ class dos_drive : public ::testing::Test {
 
   protected:
     void SetUp() override {
+        // Drive C: is the directory of the first case that starts the machine.
+        SKIP_UNLESS_ALONE_IN_PROCESS();
         virtual_pc::use_virtual_clock();
         files_.write("ZETA.BLK", std::vector<uint8_t>(10));
         files_.write("alpha.blk", std::vector<uint8_t>(70000));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -57,6 +58,7 @@ TEST(game_port, each_axis_stays_up_for_reads_set_by_its_position) {
 }
 
 TEST(game_port, the_position_at_the_write_times_the_whole_one_shot) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::stick_plug(a);
     port_out(game_port, 0xFF);
@@ -69,6 +71,7 @@ TEST(game_port, the_position_at_the_write_times_the_whole_one_shot) {
 }
 
 TEST(game_port, axes_with_nothing_connected_never_drop) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     EXPECT_EQ(last_high_reads(), (std::array{-1, -1, -1, -1})) << "no stick";
     virtual_pc::stick_plug(b, true, false);
@@ -79,6 +82,7 @@ TEST(game_port, axes_with_nothing_connected_never_drop) {
 }
 
 TEST(game_port, before_any_write_and_after_the_one_shots_the_axis_bits_of_sticks_read_0) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::stick_plug(a);
     EXPECT_EQ(port_in(game_port), 0xFC);
@@ -88,6 +92,7 @@ TEST(game_port, before_any_write_and_after_the_one_shots_the_axis_bits_of_sticks
 }
 
 TEST(game_port, pressed_buttons_read_0_in_bits_4_to_7) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     struct button_case {
         int stick, button;
@@ -106,6 +111,7 @@ TEST(game_port, pressed_buttons_read_0_in_bits_4_to_7) {
 }
 
 TEST(game_port, a_pc_without_one_reads_ff) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::stick_plug(a);
     virtual_pc::stick_button_down(a, 0);

@@ -5,6 +5,7 @@
 
 #include "bus.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -22,6 +23,7 @@ cpu_registers dpmi(uint16_t function, cpu_registers regs = {}) {
 }
 
 TEST(vectors, the_machine_starts_with_bios_handlers_for_every_irq) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     for (int vector = 0x08; vector <= 0x0F; ++vector) {
         interrupt_vector v = get_vector(vector);
@@ -33,6 +35,7 @@ TEST(vectors, the_machine_starts_with_bios_handlers_for_every_irq) {
 }
 
 TEST(vectors, set_vector_is_read_back_and_takes_the_irq) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     interrupt_vector old = get_vector(8);
     set_vector(8, {counting_tick, code_selector()});
@@ -74,6 +77,7 @@ TEST(vectors, dpmi_0204h_and_0205h_are_the_same_table) {
 }
 
 TEST(interrupt_flag, disabled_interrupts_wait_and_collapse_until_enabled) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     set_vector(8, {counting_tick, code_selector()});
     interrupts_disable();
@@ -88,6 +92,7 @@ TEST(interrupt_flag, disabled_interrupts_wait_and_collapse_until_enabled) {
 }
 
 TEST(interrupt_flag, is_left_alone_inside_a_handler) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     static int calls = 0, depth = 0, deepest = 0;
     set_vector(8, {[] {
@@ -106,6 +111,7 @@ TEST(interrupt_flag, is_left_alone_inside_a_handler) {
 }
 
 TEST(interrupt_flag, an_irq_without_a_handler_is_acknowledged) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     set_vector(8, {});
     virtual_pc::advance_clock(65536);

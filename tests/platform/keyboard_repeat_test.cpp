@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -55,6 +56,7 @@ TEST(keyboard_repeat, a_held_key_repeats_after_half_a_second_at_about_11_a_secon
 }
 
 TEST(keyboard_repeat, only_the_last_key_pressed_repeats_and_only_until_released) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     record_keyboard();
     virtual_pc::key_down(a_key);
     advance_milliseconds(100);
@@ -67,6 +69,7 @@ TEST(keyboard_repeat, only_the_last_key_pressed_repeats_and_only_until_released)
 }
 
 TEST(keyboard_repeat, an_extended_key_repeats_with_its_prefix) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     record_keyboard();
     virtual_pc::key_down(up_arrow, true);
     advance_milliseconds(550);
@@ -77,6 +80,7 @@ TEST(keyboard_repeat, an_extended_key_repeats_with_its_prefix) {
 }
 
 TEST(keyboard_repeat, pause_sends_its_sequence_once_and_nothing_when_released) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     record_keyboard();
     virtual_pc::key_down(0x45, true);
     advance_milliseconds(2000);
@@ -87,6 +91,7 @@ TEST(keyboard_repeat, pause_sends_its_sequence_once_and_nothing_when_released) {
 }
 
 TEST(keyboard_repeat, pause_with_ctrl_held_sends_break_once) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     record_keyboard();
     virtual_pc::key_down(0x1D, true);
     virtual_pc::key_down(0x45, true);
@@ -99,6 +104,7 @@ TEST(keyboard_repeat, pause_with_ctrl_held_sends_break_once) {
 }
 
 TEST(keyboard_repeat, a_command_to_the_keyboard_is_acknowledged) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     record_keyboard();
     port_out(0x60, 0xED);
     port_out(0x60, 0x02);
@@ -107,6 +113,7 @@ TEST(keyboard_repeat, a_command_to_the_keyboard_is_acknowledged) {
 }
 
 TEST(keyboard_repeat, repeats_that_nobody_reads_stop_at_the_keyboards_buffer) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     set_vector(9, {[] { port_out(0x20, 0x20); }, code_selector()}); // never reads port 60h
     virtual_pc::key_down(a_key);

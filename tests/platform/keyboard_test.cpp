@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -18,6 +19,7 @@ uint16_t int16(uint16_t ax) {
 }
 
 TEST(bios_keyboard, getch_gives_characters_and_0_before_the_scan_code_of_other_keys) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     struct key_case {
         const char *name;
         void (*type)();
@@ -66,6 +68,7 @@ TEST(bios_keyboard, getch_gives_characters_and_0_before_the_scan_code_of_other_k
 }
 
 TEST(bios_keyboard, keys_queue_in_order_and_kbhit_does_not_take_them) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     EXPECT_FALSE(kbhit());
     for (char c : std::string("ok\n")) EXPECT_TRUE(virtual_pc::type_character(c));
@@ -78,6 +81,7 @@ TEST(bios_keyboard, keys_queue_in_order_and_kbhit_does_not_take_them) {
 }
 
 TEST(bios_keyboard, pause_gives_no_key_and_the_keys_after_it_read_as_usual) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     constexpr uint8_t pause = 0x45;
     virtual_pc::key_down(pause, true);
@@ -89,6 +93,7 @@ TEST(bios_keyboard, pause_gives_no_key_and_the_keys_after_it_read_as_usual) {
 }
 
 TEST(bios_keyboard, int_16h_gives_key_words_and_tests_without_taking) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     EXPECT_EQ(int16(0x0100), 0) << "no key waiting";
     virtual_pc::type_character('a');
@@ -101,6 +106,7 @@ TEST(bios_keyboard, int_16h_gives_key_words_and_tests_without_taking) {
 }
 
 TEST(bios_keyboard, control_and_alt_change_the_character) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::key_down(0x1D);
     virtual_pc::type_character('c');
@@ -142,6 +148,7 @@ void tap(uint8_t code, bool extended = false) {
 }
 
 TEST(bios_keyboard, lock_keys_toggle_their_flags_and_lights_and_give_no_key) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     struct lock_case {
         const char *name;
         uint8_t code, flag, light;
@@ -171,6 +178,7 @@ TEST(bios_keyboard, lock_keys_toggle_their_flags_and_lights_and_give_no_key) {
 }
 
 TEST(bios_keyboard, num_lock_makes_the_keypad_give_digits_unless_shift_is_held) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     constexpr uint8_t keypad_8 = 0x48, keypad_point = 0x53;
     tap(keypad_8);
@@ -190,6 +198,7 @@ TEST(bios_keyboard, num_lock_makes_the_keypad_give_digits_unless_shift_is_held) 
 }
 
 TEST(bios_keyboard, insert_toggles_its_flag_once_a_press_and_gives_its_key) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     constexpr uint8_t insert = 0x52;
     virtual_pc::key_down(insert, true);
@@ -214,6 +223,7 @@ void count_break() {
 }
 
 TEST(bios_keyboard, ctrl_break_empties_the_buffer_for_a_zero_word_and_calls_int_1bh) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     set_vector(0x1B, {count_break, code_selector()});
     virtual_pc::type_character('a');
@@ -267,6 +277,7 @@ TEST(keyboard_controller, next_byte_waits_until_the_last_one_is_read) {
 }
 
 TEST(keyboard_controller, while_a_program_handler_owns_int_9_getch_sees_no_new_key) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::type_character('x');
     virtual_pc::advance_clock(virtual_pc::pit_input_hz / 100);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -70,6 +71,7 @@ TEST(machine, end_program_ends_with_its_code) {
 }
 
 TEST(machine, use_virtual_clock_after_a_real_time_start_is_refused) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {

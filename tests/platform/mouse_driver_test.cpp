@@ -9,6 +9,7 @@
 
 #include "bios_calls.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -109,6 +110,7 @@ TEST(mouse_driver, the_event_handler_gets_the_conditions_of_its_mask) {
 }
 
 TEST(mouse_driver, moves_merge_while_the_interrupt_waits_but_button_changes_do_not) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     mouse_call(0);
     install_recording_handler(0x00FF);
@@ -122,6 +124,25 @@ TEST(mouse_driver, moves_merge_while_the_interrupt_waits_but_button_changes_do_n
     const std::vector<event> expected{
         {0x01, 0, 20, 20}, {0x02, 1, 20, 20}, {0x04, 0, 20, 20}, {0x01, 0, 30, 30}};
     EXPECT_EQ(events, expected);
+}
+
+// What a headless script waits for after each mouse command: the driver's interrupt took the
+// change (and moved its pointer), or nothing will take it.
+TEST(mouse_driver, a_host_change_counts_as_taken_once_its_interrupt_has_run) {
+    virtual_pc::use_virtual_clock();
+    mouse_call(0);
+    interrupts_disable();
+    virtual_pc::mouse_move_to(10, 10);
+    EXPECT_FALSE(virtual_pc::mouse_changes_taken());
+    interrupts_enable();
+    EXPECT_TRUE(virtual_pc::mouse_changes_taken());
+    const uint8_t mask = port_in(0x21);
+    port_out(0x21, uint8_t(mask | 1u << 2)); // IRQ 2 masked
+    virtual_pc::mouse_button_down(left);
+    EXPECT_TRUE(virtual_pc::mouse_changes_taken());
+    port_out(0x21, mask);
+    virtual_pc::mouse_button_up(left);
+    EXPECT_TRUE(virtual_pc::mouse_changes_taken());
 }
 
 // The 16x16 square of mode 13h video memory from (left, top), clipped to the screen.

@@ -8,6 +8,7 @@
 
 #include "child_process.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -41,6 +42,7 @@ TEST(pit_channel_2, counts_only_while_its_gate_is_high) {
 }
 
 TEST(pit_channel_2, a_control_word_restarts_the_byte_order_of_the_reads) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     start_channel_2(0xB4, 0);
     virtual_pc::advance_clock(0x1234);
@@ -84,6 +86,7 @@ TEST(speaker, sounds_channel_2_while_port_61h_has_the_gate_and_speaker_bits) {
 }
 
 TEST(speaker, every_change_of_tone_is_logged_when_asked) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     const child_outcome child = run_in_child([] {
         dup2(STDOUT_FILENO, STDERR_FILENO);
         setenv("ZBK_SPEAKER_LOG", "1", 1);

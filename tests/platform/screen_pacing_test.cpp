@@ -18,6 +18,7 @@
 
 #include "machine.h"
 #include "machine_parts.h"
+#include "own_process.h"
 #include "zbk.h"
 
 extern char **environ;
@@ -30,7 +31,7 @@ using steady = std::chrono::steady_clock;
 class screen_pacing : public testing::Test {
   protected:
     void SetUp() override {
-        if (virtual_pc::machine_ready()) GTEST_SKIP() << "needs a process of its own";
+        SKIP_UNLESS_ALONE_IN_PROCESS();
         setenv("ZBK_FRONTEND", "none", 1);
         setenv("ZBK_CPU_SPEED", "paced", 1);
         zstartvga(); // boots the machine; mode 13h scans 70 frames a second
@@ -159,6 +160,7 @@ void draw_pictures_at_exit() {
 }
 
 TEST(screen_pacing_at_exit, a_program_that_ends_is_paced_no_more) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

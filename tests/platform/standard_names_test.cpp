@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine.h"
+#include "own_process.h"
 #include "scratch_files.h"
 #include "zbk.h"
 
@@ -23,6 +24,7 @@ int print_through_vprintf(const char *format, ...) {
 }
 
 TEST(standard_names, qualified_calls_reach_the_dos_files_and_the_console) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     const scratch_directory drive;
     setenv("ZBK_DRIVE_C", drive.path("").c_str(), 1);

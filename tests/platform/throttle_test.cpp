@@ -12,6 +12,7 @@
 
 #include "machine.h"
 #include "machine_parts.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -72,9 +73,7 @@ void boot_with_cpu_speed(const char *speed) {
 
 class cpu_speed : public testing::Test {
   protected:
-    void SetUp() override {
-        if (virtual_pc::machine_ready()) GTEST_SKIP() << "needs a process of its own";
-    }
+    void SetUp() override { SKIP_UNLESS_ALONE_IN_PROCESS(); }
 };
 
 class busy_program_share : public cpu_speed, public testing::WithParamInterface<int> {};

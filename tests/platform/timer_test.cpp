@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -53,6 +54,7 @@ TEST(timer, periodic_rate_is_the_input_clock_over_the_reload) {
 }
 
 TEST(timer, bios_tick_count_advances_at_18_2_hz_from_boot) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     uint32_t before = bios_ticks();
     virtual_pc::advance_clock(10 * pit_input_hz);
@@ -60,6 +62,7 @@ TEST(timer, bios_tick_count_advances_at_18_2_hz_from_boot) {
 }
 
 TEST(timer, a_chained_bios_handler_counts_the_tick_and_ends_the_interrupt) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     static interrupt_vector bios_handler;
     bios_handler = get_vector(8);
@@ -91,6 +94,7 @@ TEST(timer, latched_count_counts_down_from_the_reload) {
 }
 
 TEST(timer, a_new_control_word_keeps_the_count_running) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     port_out(0x43, 0xB4); // channel 2, low/high, mode 2
     port_out(0x42, 0);

@@ -6,6 +6,7 @@
 
 #include "bios_calls.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -18,6 +19,7 @@ class video_bios : public ::testing::Test {
 };
 
 TEST_F(video_bios, the_program_starts_in_text_mode_with_the_cursor_home) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     const cpu_registers mode = call_video_bios(0x0F00);
     EXPECT_EQ(mode.eax & 0xFF, 0x03u);
     EXPECT_EQ((mode.eax >> 8) & 0xFF, 80u);
@@ -49,6 +51,7 @@ TEST_F(video_bios, mode_03h_blanks_the_text_screen_and_homes_the_cursor) {
 }
 
 TEST_F(video_bios, display_combination_reports_the_configured_code) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     cpu_registers vga = call_video_bios(0x1A00);
     EXPECT_EQ(vga.eax & 0xFF, 0x1Au);
     EXPECT_EQ(vga.ebx & 0xFF, 0x08u);

@@ -8,6 +8,7 @@
 
 #include "bios_calls.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -93,6 +94,7 @@ TEST_F(video_card, dac_state_tells_the_last_index_written) {
 }
 
 TEST_F(video_card, retrace_repeats_at_70_hz_of_the_pit_clock) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     const uint64_t first = next_retrace_start();
     uint64_t previous = first;
     for (int frame = 1; frame <= 70; ++frame) {
@@ -113,6 +115,7 @@ TEST_F(video_card, retrace_lasts_long_enough_to_be_polled) {
 }
 
 TEST_F(video_card, a_retrace_slept_through_is_seen_once) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     next_retrace_start();
     while (in_retrace()) {
     }

@@ -8,6 +8,7 @@
 
 #include "bios_calls.h"
 #include "machine.h"
+#include "own_process.h"
 #include "runtime.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST_F(video_display, mode_13h_shows_video_memory_through_the_dac) {
 }
 
 TEST_F(video_display, text_mode_draws_glyphs_in_attribute_colours) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     put_cell(0, 0, 'X', 0x1F);
     put_cell(1, 0, 'X', 0x07);
 
@@ -91,6 +93,7 @@ TEST_F(video_display, text_mode_draws_glyphs_in_attribute_colours) {
 }
 
 TEST_F(video_display, line_drawing_codes_join_across_the_ninth_dot) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     // A row of double horizontal lines (CDh) is unbroken; shaded blocks (B2h) keep a blank
     // ninth column.
     for (int column = 0; column < 4; ++column) {
@@ -111,6 +114,7 @@ TEST_F(video_display, line_drawing_codes_join_across_the_ninth_dot) {
 }
 
 TEST_F(video_display, blinking_text_and_the_cursor_come_and_go) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     put_cell(0, 0, 0xDB, 0x8E);         // a blinking yellow block
     call_video_bios(0x0200, 0, 0x0A05); // the cursor at row 10, column 5, a blank cell
     const rgb8 yellow{255, 255, 85};
@@ -130,6 +134,7 @@ TEST_F(video_display, blinking_text_and_the_cursor_come_and_go) {
 // With blinking turned off (int 10h AX=1003h, BL=0) attribute bit 7 gives the bright
 // backgrounds and nothing blinks; a mode set turns blinking back on.
 TEST_F(video_display, blink_off_gives_bright_backgrounds) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     put_cell(0, 0, ' ', 0x9F); // background 9 (bright blue) or blinking on blue
     const rgb8 blue{0, 0, 170}, bright_blue{85, 85, 255};
     EXPECT_EQ(pixel(virtual_pc::scan_out(), 4, 8), blue);
@@ -144,6 +149,7 @@ TEST_F(video_display, blink_off_gives_bright_backgrounds) {
 }
 
 TEST_F(video_display, text_dump_gives_25_lines_without_trailing_blanks) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     put_cell(0, 0, 'H', 0x07);
     put_cell(1, 0, 'i', 0x07);
     put_cell(3, 1, 0, 0x07);

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "canvas.h"
+#include "own_process.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ TEST(zmaketrig, uses_the_shortened_pi_and_truncates) {
 }
 
 TEST(zprojectpoints, before_any_angles_are_chosen_every_point_lands_on_the_centre) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     canvas screen(320, 200);
     zmaketrig();

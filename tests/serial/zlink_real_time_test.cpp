@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "own_process.h"
 #include "scripted_serial_peer.h"
 #include "zbk.h"
 
@@ -51,7 +52,7 @@ class busy_far_end : public scripted_serial_peer {
 class real_time_link : public testing::Test {
   protected:
     void SetUp() override {
-        if (virtual_pc::uses_virtual_clock()) GTEST_SKIP() << "needs a process of its own";
+        SKIP_UNLESS_ALONE_IN_PROCESS(); // the machine runs on the real-time clock
         setenv("ZBK_FRONTEND", "none", 1);
     }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "own_process.h"
 #include "scripted_serial_peer.h"
 #include "zbk.h"
 
@@ -82,6 +83,7 @@ TEST_F(open_link, a_64_kib_burst_arrives_in_order_through_the_fifo) {
 }
 
 TEST_F(open_link, a_64_kib_burst_arrives_in_order_through_an_8250) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_8250_uarts();
     open();
     ASSERT_EQ(zlinkfifo, 0);
@@ -109,6 +111,7 @@ TEST_F(open_link, a_64_kib_send_leaves_in_order_at_the_line_rate) {
 
 // Nothing is taken while 5000 bytes arrive: the queue keeps the first 4096 in order.
 TEST_F(open_link, a_full_receive_queue_keeps_its_bytes_and_loses_the_rest) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     open();
     const std::vector<uint8_t> burst = pattern(5000);
     peer.to_send.assign(burst.begin(), burst.end());
@@ -135,6 +138,7 @@ TEST_F(open_link, a_send_that_overfills_the_queue_drops_what_was_unsent) {
 }
 
 TEST_F(open_link, opening_programs_the_uart_and_closing_hangs_up) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     const interrupt_vector before = get_vector(12);
     open(14400);
@@ -189,6 +193,7 @@ TEST(port_tables, isa_com3_is_3e8h_on_irq_4) {
     expect_com3({virtual_pc::system_bus::isa, 0x3E8, 4});
 }
 TEST(port_tables, micro_channel_com3_is_3220h_on_irq_3) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     expect_com3({virtual_pc::system_bus::micro_channel, 0x3220, 3});
 }
 TEST(port_tables, a_bios_without_the_configuration_service_gives_the_standard_tables) {
@@ -227,6 +232,8 @@ TEST(free_vector, takes_the_first_empty_or_interrupt_return_vector_of_60h_to_66h
 }
 
 TEST(real_linear, is_segment_times_16_plus_offset) {
+    // The call starts the machine: on the virtual clock, as every case here needs it.
+    virtual_pc::use_virtual_clock();
     EXPECT_EQ(zreallinear(0xF000E6F5u), 0xFE6F5u);
     EXPECT_EQ(zreallinear(0x00000000u), 0u);
     EXPECT_EQ(zreallinear(0xFFFFFFFFu), 0x10FFEFu);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "own_process.h"
 #include "zbk.h"
 
 namespace {
@@ -119,6 +120,7 @@ class sprite_stage {
 } // namespace
 
 TEST(sprite_output, copies_only_each_changed_rectangle) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 16, 16);
@@ -164,6 +166,7 @@ TEST(sprite_output, clips_sprites_at_the_screen_edges) {
 
 // A sprite wholly beyond an edge has nothing to copy: its rectangles lie outside the buffers.
 TEST(sprite_output, copies_nothing_for_a_sprite_wholly_off_the_screen) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     const struct {
         int x, y;
@@ -195,6 +198,7 @@ TEST(sprite_output, copies_nothing_for_a_sprite_wholly_off_the_screen) {
 }
 
 TEST(sprite_output, draws_higher_numbers_over_lower_with_colour_0_clear) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 8, 8, 250);
@@ -211,6 +215,7 @@ TEST(sprite_output, draws_higher_numbers_over_lower_with_colour_0_clear) {
 }
 
 TEST(sprite_output, retired_between_wipe_and_advance_disappears_at_that_advance) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 16, 16, 250);
@@ -231,6 +236,7 @@ TEST(sprite_output, retired_between_wipe_and_advance_disappears_at_that_advance)
 }
 
 TEST(sprite_output, advances_the_scripts_count_times_then_draws) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 10, 10, 250);
@@ -255,6 +261,7 @@ TEST(sprite_output, advances_the_scripts_count_times_then_draws) {
 }
 
 TEST(sprite_output, leaves_sprites_above_the_last_sprite_alone) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 10, 10, 250);
@@ -355,6 +362,7 @@ TEST(sprite_touch, needs_both_sprites_on_and_with_images) {
 }
 
 TEST(sprite_engine, starts_keeps_and_releases_its_buffers) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     ASSERT_NE(zspritework, nullptr);
@@ -395,6 +403,7 @@ TEST(sprite_engine, starts_keeps_and_releases_its_buffers) {
 
 // A sprite whose image entry is empty is not drawn; its old place is repainted once.
 TEST(sprite_engine, takes_a_sprite_without_an_image_off_the_screen) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 16, 16, 250);

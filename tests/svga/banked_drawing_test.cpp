@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "font_file.h"
+#include "own_process.h"
 #include "vesa_screen.h"
 
 namespace {
@@ -280,6 +281,7 @@ std::vector<drawing_case> drawing_cases() {
 class banked_against_core : public vesa_screen, public testing::WithParamInterface<size_t> {};
 
 TEST_P(banked_against_core, draws_what_the_core_draws_in_a_640x480_block) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     const drawing_case drawing = drawing_cases()[GetParam()];
     SCOPED_TRACE(drawing.name);
     zpickcolor(14);
@@ -330,6 +332,7 @@ TEST_F(vesa_screen, grid_text_places_rom_characters_in_8x8_cells) {
 }
 
 TEST_F(vesa_screen, text_advances_and_counts_characters) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     EXPECT_EQ(zprintvesatext(0, 0, nullptr, "VESA Text String"), 16);
     EXPECT_EQ(ztextx, 128);
     EXPECT_EQ(zprintvesachar(300, 0, 0, nullptr), 0);
@@ -340,6 +343,7 @@ TEST_F(vesa_screen, text_advances_and_counts_characters) {
 }
 
 TEST_F(vesa_screen, rom_text_mode_two_writes_all_64_pixels_of_a_character) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     zchoosetextmode(2);
     zchooseink(1);
     zchoosepaper(2);

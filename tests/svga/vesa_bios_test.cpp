@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "own_process.h"
 #include "vesa_screen.h"
 
 namespace {
@@ -220,6 +221,7 @@ TEST_F(vesa_screen, the_display_start_picks_the_visible_picture) {
 // Before any mode query the window size is 0, which the bank arithmetic divides by: the banked
 // routines then draw and capture nothing instead of failing.
 TEST(vesa_absent, without_a_window_size_the_banked_routines_do_nothing) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     zstartvga();
     ASSERT_EQ(zvesawindowbytes, 0);
@@ -236,6 +238,7 @@ TEST(vesa_absent, without_a_window_size_the_banked_routines_do_nothing) {
 }
 
 TEST(vesa_absent, without_a_vesa_bios_detection_and_mode_set_fail) {
+    SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     virtual_pc::set_vesa_bios_present(false);
     zstartvga();
