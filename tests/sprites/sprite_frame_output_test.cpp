@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code_paths.h"
 #include "machine.h"
 #include "zbk.h"
 
@@ -116,9 +117,13 @@ class sprite_stage {
     block *images[256] = {};
 };
 
+// The drawing tests run on this processor's paste paths and on the baseline ones.
+class sprite_drawing : public on_code_paths<> {};
+INSTANTIATE_TEST_SUITE_P(paths, sprite_drawing, every_code_path, code_paths_name);
+
 } // namespace
 
-TEST(sprite_output, copies_only_each_changed_rectangle) {
+TEST_P(sprite_drawing, copies_only_each_changed_rectangle) {
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 16, 16);
@@ -140,7 +145,7 @@ TEST(sprite_output, copies_only_each_changed_rectangle) {
     EXPECT_EQ(written_rectangle(), (box{101, 50, 116, 65}));
 }
 
-TEST(sprite_output, clips_sprites_at_the_screen_edges) {
+TEST_P(sprite_drawing, clips_sprites_at_the_screen_edges) {
     virtual_pc::use_virtual_clock();
     const struct {
         int x, y;
@@ -194,7 +199,7 @@ TEST(sprite_output, copies_nothing_for_a_sprite_wholly_off_the_screen) {
     }
 }
 
-TEST(sprite_output, draws_higher_numbers_over_lower_with_colour_0_clear) {
+TEST_P(sprite_drawing, draws_higher_numbers_over_lower_with_colour_0_clear) {
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
     stage.make_image(1, 8, 8, 250);
