@@ -102,6 +102,9 @@ void paste_solid_rows(uint8_t *to, int to_pitch, const uint8_t *from, int from_p
                       int rows);
 // The 16 rows of a 16x16 block (the common tile and sprite size), opaque or transparent.
 void paste_square16(uint8_t *to, int to_pitch, const uint8_t *from, bool transparent);
+// The copies above pick AVX-512 paths where the processor has it; with `baseline` set they take
+// the SSE2 paths every x86-64 processor runs. It exists so that tests run those paths too.
+void use_baseline_paths(bool baseline);
 [[gnu::always_inline]] inline void paste_rows(uint8_t *to, int to_pitch, const uint8_t *from,
                                               int from_pitch, int n, int rows, bool transparent) {
     if (transparent) return paste_solid_rows(to, to_pitch, from, from_pitch, n, rows);

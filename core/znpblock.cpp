@@ -150,11 +150,6 @@ __attribute__((target("avx512bw"))) void copy_solid_long(uint8_t *destination,
     if (i < count) copy_solid_sixty_four(destination + i, source + i, all >> (64 - (count - i)));
 }
 
-bool has_avx512bw() {
-    static const bool present = __builtin_cpu_supports("avx512bw");
-    return present;
-}
-
 // A transparent 16x16 square with AVX-512's byte masks: each row stores only its non-zero
 // source bytes.
 __attribute__((target("avx512bw,avx512vl"))) void
@@ -176,13 +171,35 @@ __attribute__((target("avx512bw"))) void copy_solid_rows_masked(uint8_t *to, int
         copy_solid_sixty_four(to, from, inside);
 }
 
+// What the processor offers the copies above, looked up once, and what they take: the same unless
+// use_baseline_paths turned them off.
+struct processor_paths {
+    bool avx512bw = false, avx512vl = false;
+};
+processor_paths look_up_paths() {
+    const bool avx512bw = __builtin_cpu_supports("avx512bw");
+    return {avx512bw, avx512bw && __builtin_cpu_supports("avx512vl")};
+}
+const processor_paths found_paths = look_up_paths();
+processor_paths taken_paths = found_paths;
+
+bool has_avx512bw() {
+    return taken_paths.avx512bw;
+}
 bool has_avx512vl() {
-    static const bool present = has_avx512bw() && __builtin_cpu_supports("avx512vl");
-    return present;
+    return taken_paths.avx512vl;
 }
 #endif
 
 } // namespace
+
+void use_baseline_paths(bool baseline) {
+#ifdef __x86_64__
+    taken_paths = baseline ? processor_paths{} : found_paths;
+#else
+    (void)baseline;
+#endif
+}
 
 // A run of 4 bytes or more is covered by whole steps and one last step that ends with the run
 // and may cover bytes already done: copying those again changes nothing, since the source and

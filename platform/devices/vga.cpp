@@ -192,14 +192,22 @@ __attribute__((target("avx2"))) void exchange_window_avx2(uint8_t *window, uint8
     }
 }
 
+// Whether the processor has AVX2, looked up once, and whether bank switches use it: the same
+// unless use_baseline_window_exchange turned it off.
+const bool avx2_found = __builtin_cpu_supports("avx2");
+bool avx2_taken = avx2_found;
+
 void exchange_window(uint8_t *window, uint8_t *out, const uint8_t *in) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return exchange_window_avx2(window, out, in);
+    if (avx2_taken) return exchange_window_avx2(window, out, in);
     std::memcpy(out, window, window_size);
     std::memcpy(window, in, window_size);
 }
 
 } // namespace
+
+void use_baseline_window_exchange(bool baseline) {
+    avx2_taken = !baseline && avx2_found;
+}
 
 // One shared memory file holds video memory and, after it, the window's own 64 KiB.
 vga_card::vga_card() : layout_(find_video_mode(0x03)) {

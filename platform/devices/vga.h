@@ -202,6 +202,10 @@ class vga_card {
 // The machine's one card.
 vga_card &vga();
 
+// A bank switch copies the window with AVX2 where the processor has it; with `baseline` set it
+// uses plain memcpy, as on a processor without. It exists so that tests run that path too.
+void use_baseline_window_exchange(bool baseline);
+
 // Port handlers for the port decoder.
 uint8_t vga_port_read(uint16_t port);
 void vga_port_write(uint16_t port, uint8_t value);

@@ -1,7 +1,8 @@
 // The card's window at A0000h in the banked 640x480 mode: every bank keeps what was written
 // through the window when the window moves on, the scan-out and the card's own reads and writes
 // of video memory see the live bytes of the bank in the window, a bank switch works while the
-// window is write-protected (as the screen pacer leaves it), and a mode set clears the window too.
+// window is write-protected (as the screen pacer leaves it), and a mode set clears the window too;
+// on this processor's bank switch copy and on the baseline one.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -12,6 +13,7 @@
 
 #include "bios_calls.h"
 #include "bus.h"
+#include "code_paths.h"
 #include "devices/vga.h"
 #include "machine.h"
 #include "runtime.h"
@@ -43,7 +45,7 @@ std::array<uint8_t, 3> shown_colour(uint8_t colour) {
     return {expand(entry.red), expand(entry.green), expand(entry.blue)};
 }
 
-class video_window : public testing::Test {
+class video_window : public on_code_paths<> {
   protected:
     void SetUp() override {
         virtual_pc::use_virtual_clock();
@@ -54,7 +56,7 @@ class video_window : public testing::Test {
 // A pixel in each of banks 0-4, the last written after its bank came into the window: the
 // scan-out shows them all, the current bank's from the window; the card's reads agree, and a
 // write of the card's lands in the window.
-TEST_F(video_window, every_bank_shows_what_was_written_through_the_window) {
+TEST_P(video_window, every_bank_shows_what_was_written_through_the_window) {
     const uint32_t offsets[] = {100, bank_bytes + 5, 2 * bank_bytes + 640, 3 * bank_bytes + 9,
                                 4 * bank_bytes + 3000};
     for (int round = 0; round < 2; ++round) {
@@ -83,7 +85,7 @@ TEST_F(video_window, every_bank_shows_what_was_written_through_the_window) {
 
 // The screen pacer leaves the window read-only between the program's writes: the card still
 // switches banks, and what each bank held comes back.
-TEST_F(video_window, a_bank_switch_works_while_the_window_is_write_protected) {
+TEST_P(video_window, a_bank_switch_works_while_the_window_is_write_protected) {
     put_through_window(7, 11);
     put_through_window(bank_bytes + 7, 12);
     uint8_t *window = linear(0xA0000);
@@ -98,7 +100,7 @@ TEST_F(video_window, a_bank_switch_works_while_the_window_is_write_protected) {
 }
 
 // A mode set clears the bank in the window as well as the rest; one that keeps memory keeps it.
-TEST_F(video_window, a_mode_set_clears_the_window_unless_it_keeps_memory) {
+TEST_P(video_window, a_mode_set_clears_the_window_unless_it_keeps_memory) {
     linear(0xA0000)[20] = 9;
     ASSERT_EQ(call_video_bios(0x4F02, 0x8101).eax & 0xFFFF, 0x004Fu);
     EXPECT_EQ(linear(0xA0000)[20], 9);
@@ -106,5 +108,29 @@ TEST_F(video_window, a_mode_set_clears_the_window_unless_it_keeps_memory) {
     EXPECT_EQ(linear(0xA0000)[20], 0);
     EXPECT_EQ(shown_at(virtual_pc::scan_out(), 20), shown_colour(0));
 }
+
+// Every bank of video memory filled with its own pattern through the window, then visited in
+// another order: each comes back whole, through the window and through the card's reads.
+TEST_P(video_window, every_bank_comes_back_whole_after_switches) {
+    constexpr int banks = int(virtual_pc::video_memory_size / bank_bytes);
+    auto pattern = [](int bank, uint32_t at) { return uint8_t(bank * 37 + at * 7 + (at >> 8)); };
+    uint8_t *window = linear(0xA0000);
+    for (int bank = 0; bank < banks; ++bank) {
+        select_bank(bank);
+        for (uint32_t at = 0; at < bank_bytes; ++at) window[at] = pattern(bank, at);
+    }
+    std::vector<uint8_t> expected(bank_bytes), read(bank_bytes);
+    for (int step = 0; step < banks; ++step) {
+        const int bank = (step * 29 + 5) % banks; // 29 is prime to 64: each bank once
+        SCOPED_TRACE(bank);
+        for (uint32_t at = 0; at < bank_bytes; ++at) expected[at] = pattern(bank, at);
+        virtual_pc::vga().read_video_memory(uint32_t(bank) * bank_bytes, bank_bytes, read.data());
+        ASSERT_EQ(read, expected) << "before it came into the window";
+        select_bank(bank);
+        ASSERT_EQ(std::vector<uint8_t>(window, window + bank_bytes), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, video_window, every_code_path, code_paths_name);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "code_paths.h"
 #include "library_file.h"
 #include "machine.h"
 #include "scratch_files.h"
@@ -896,7 +897,11 @@ TEST_F(scroll_objects, near_test_is_strict_around_the_widened_view) {
 // ---------------------------------------------------------------------------------------------
 // Redraws against the per-pixel model
 
-TEST_F(scroll_engine, random_pans_of_windows_and_overlays_match_the_per_pixel_model) {
+// On this processor's tile paste paths and on the baseline ones.
+class scroll_redraws : public on_code_paths<scroll_engine> {};
+INSTANTIATE_TEST_SUITE_P(paths, scroll_redraws, every_code_path, code_paths_name);
+
+TEST_P(scroll_redraws, random_pans_of_windows_and_overlays_match_the_per_pixel_model) {
     std::mt19937 random(192);
     auto between = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code_paths.h"
 #include "machine.h"
 #include "own_process.h"
 #include "zbk.h"
@@ -117,9 +118,13 @@ class sprite_stage {
     block *images[256] = {};
 };
 
+// The drawing tests run on this processor's paste paths and on the baseline ones.
+class sprite_drawing : public on_code_paths<> {};
+INSTANTIATE_TEST_SUITE_P(paths, sprite_drawing, every_code_path, code_paths_name);
+
 } // namespace
 
-TEST(sprite_output, copies_only_each_changed_rectangle) {
+TEST_P(sprite_drawing, copies_only_each_changed_rectangle) {
     SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;
@@ -142,7 +147,7 @@ TEST(sprite_output, copies_only_each_changed_rectangle) {
     EXPECT_EQ(written_rectangle(), (box{101, 50, 116, 65}));
 }
 
-TEST(sprite_output, clips_sprites_at_the_screen_edges) {
+TEST_P(sprite_drawing, clips_sprites_at_the_screen_edges) {
     virtual_pc::use_virtual_clock();
     const struct {
         int x, y;
@@ -197,7 +202,7 @@ TEST(sprite_output, copies_nothing_for_a_sprite_wholly_off_the_screen) {
     }
 }
 
-TEST(sprite_output, draws_higher_numbers_over_lower_with_colour_0_clear) {
+TEST_P(sprite_drawing, draws_higher_numbers_over_lower_with_colour_0_clear) {
     SKIP_UNLESS_ALONE_IN_PROCESS();
     virtual_pc::use_virtual_clock();
     sprite_stage stage;

@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "code_paths.h"
 #include "font_file.h"
 #include "own_process.h"
 #include "vesa_screen.h"
@@ -278,11 +280,15 @@ std::vector<drawing_case> drawing_cases() {
     };
 }
 
-class banked_against_core : public vesa_screen, public testing::WithParamInterface<size_t> {};
+// Each drawing on this processor's paste and bank switch paths and on the baseline ones.
+class banked_against_core : public vesa_screen,
+                            public testing::WithParamInterface<std::tuple<size_t, code_paths>> {
+    taking_code_paths taken_{std::get<1>(GetParam())};
+};
 
 TEST_P(banked_against_core, draws_what_the_core_draws_in_a_640x480_block) {
     SKIP_UNLESS_ALONE_IN_PROCESS();
-    const drawing_case drawing = drawing_cases()[GetParam()];
+    const drawing_case drawing = drawing_cases()[std::get<0>(GetParam())];
     SCOPED_TRACE(drawing.name);
     zpickcolor(14);
     drawing.banked();
@@ -308,9 +314,11 @@ TEST_P(banked_against_core, draws_what_the_core_draws_in_a_640x480_block) {
 }
 
 INSTANTIATE_TEST_SUITE_P(every_drawing, banked_against_core,
-                         testing::Range<size_t>(0, drawing_cases().size()),
-                         [](const testing::TestParamInfo<size_t> &info) {
-                             return std::string(drawing_cases()[info.param].name);
+                         testing::Combine(testing::Range<size_t>(0, drawing_cases().size()),
+                                          every_code_path),
+                         [](const auto &info) {
+                             return std::string(drawing_cases()[std::get<0>(info.param)].name) +
+                                    "_on_" + code_paths_name({std::get<1>(info.param), info.index});
                          });
 
 TEST_F(vesa_screen, grid_text_places_rom_characters_in_8x8_cells) {
