@@ -8,7 +8,7 @@
 
 namespace frontend {
 
-constexpr std::chrono::seconds closing_text_time{20};
+constexpr std::chrono::seconds closing_text_time{15};
 
 // True when the program ends in the text mode with text on the screen: setting a mode blanks the
 // screen, so that text was written after the last mode change (or the program never left text
