@@ -205,6 +205,11 @@ void handle_events_until(Uint64 frame_due, host_input &input, window_state &stat
     input.keyboard.release_due();
 }
 
+// The picture the display shows now.
+virtual_pc::screen_image displayed_picture() {
+    return virtual_pc::scan_out();
+}
+
 bool same_picture(const virtual_pc::screen_image &a, const virtual_pc::screen_image &b) {
     return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
@@ -220,7 +225,7 @@ void show_frames_until(done_type done, screen_window &window, host_input &input,
     while (!done()) {
         handle_events_until(frame_due, input, state);
         input.sticks.update();
-        virtual_pc::screen_image frame = virtual_pc::scan_out();
+        virtual_pc::screen_image frame = displayed_picture();
         if (state.redraw || !same_picture(frame, state.shown)) {
             window.show(frame);
             state.shown = std::move(frame);
@@ -258,7 +263,7 @@ void run_window(const stop_signal &signal, const window_settings &settings) {
     {
         // The first picture is shown at once, so the renderer's one drawing path is ready
         // before the program has done anything.
-        window_state state{virtual_pc::scan_out()};
+        window_state state{displayed_picture()};
         screen_window window(settings.title.c_str(), settings.shape, state.shown);
         window.show(state.shown);
         speaker_sound speaker;
