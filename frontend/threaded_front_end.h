@@ -19,7 +19,7 @@ template <front_end_preparation prepare>
 class threaded_front_end final : public virtual_pc::front_end {
   public:
     void start() override { thread_.start(prepare()); }
-    void stop() override { thread_.stop(); }
+    void stop(int exit_code) override { thread_.stop(exit_code); }
 
   private:
     front_end_thread thread_;

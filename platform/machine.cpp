@@ -274,9 +274,10 @@ std::atomic<bool> ready{false};
 std::once_flag boot_once;
 thread_local bool booting_here = false;
 
-void shut_down() {
+// Registered with on_exit, which hands over the program's exit code.
+void shut_down(int exit_code, void *) {
     stop_screen_pacing();
-    if (running_front_end) running_front_end->stop();
+    if (running_front_end) running_front_end->stop(exit_code);
     stop_interrupt_delivery();
 }
 
@@ -316,7 +317,7 @@ void boot_machine() {
         running_front_end = front_end();
         running_front_end->start();
     }
-    std::atexit(shut_down);
+    on_exit(shut_down, nullptr);
 }
 
 // Runs due interrupts after the host changed the keyboard or the mouse (virtual clock: on the

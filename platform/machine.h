@@ -139,12 +139,12 @@ unsigned speaker_frequency();
 [[noreturn]] void end_program(int code);
 
 // A front end: started when the machine boots (in real-time mode), stopped when the program
-// ends. It runs on its own thread.
+// ends with `exit_code`. It runs on its own thread.
 class front_end {
   public:
     virtual ~front_end() = default;
     virtual void start() = 0;
-    virtual void stop() = 0;
+    virtual void stop(int exit_code) = 0;
 };
 
 // Front ends register themselves by name ("sdl", "headless"); boot picks one by the

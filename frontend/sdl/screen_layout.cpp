@@ -7,6 +7,7 @@ namespace frontend {
 namespace {
 
 constexpr int driver_scale_width = 640, driver_scale_height = 200;
+constexpr screen_size preferred_window{960, 720};
 
 // Where `offset` falls in `length` pixels divided into `steps` equal parts.
 int step_of(int offset, int length, int steps) {
@@ -34,6 +35,18 @@ void four_by_three_factors(int image_width, int image_height, int &factor_x, int
     const int common = std::gcd(across, down);
     factor_x = down / common;
     factor_y = across / common;
+}
+
+// The smallest picture size at whole-number factors in the chosen shape.
+screen_size whole_factor_unit(int image_width, int image_height, pixel_shape shape) {
+    if (shape == pixel_shape::square) return {image_width, image_height};
+    int factor_x = 0, factor_y = 0;
+    four_by_three_factors(image_width, image_height, factor_x, factor_y);
+    return {image_width * factor_x, image_height * factor_y};
+}
+
+int rounded_up_quotient(int dividend, int divisor) {
+    return (dividend + divisor - 1) / divisor;
 }
 
 screen_scaling four_by_three(int image_width, int image_height, int window_width,
@@ -87,6 +100,26 @@ screen_scaling scale_picture(int image_width, int image_height, int window_width
     if (shape == pixel_shape::square)
         return square(image_width, image_height, window_width, window_height);
     return four_by_three(image_width, image_height, window_width, window_height);
+}
+
+screen_size window_size_for(int image_width, int image_height, pixel_shape shape,
+                            screen_size room) {
+    if (image_width <= 0 || image_height <= 0 || room.width <= 0 || room.height <= 0) return {};
+    const screen_size unit = whole_factor_unit(image_width, image_height, shape);
+    const screen_rect box = picture_box(image_width, image_height, shape);
+    const screen_size goal{std::max(preferred_window.width, box.width),
+                           std::max(preferred_window.height, box.height)};
+    // Either axis reaching the goal is enough: with square pixels the mode's own shape is not
+    // the goal's.
+    const int reaching = std::min(rounded_up_quotient(goal.width, unit.width),
+                                  rounded_up_quotient(goal.height, unit.height));
+    const int fitting = std::min(room.width / unit.width, room.height / unit.height);
+    if (const int times = std::min(reaching, fitting); times >= 1)
+        return {unit.width * times, unit.height * times};
+    const screen_scaling filled =
+        scale_picture(image_width, image_height, std::min(goal.width, room.width),
+                      std::min(goal.height, room.height), shape);
+    return {filled.picture.width, filled.picture.height};
 }
 
 std::optional<pointer_position> pointer_on_driver_scale(const screen_rect &picture, int x, int y) {

@@ -37,6 +37,20 @@ struct screen_scaling {
 // The picture's box at a factor of 1: the smallest window that shows it unshrunk.
 screen_rect picture_box(int image_width, int image_height, pixel_shape shape);
 
+struct screen_size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const screen_size &, const screen_size &) = default;
+};
+
+// The window size to give a picture on a desktop with `room` for the window: the smallest
+// whole-number enlargement (of the exact 4:3, or with square pixels of the mode itself) that is
+// at least 960x720 and at least the picture's box, or where the room is short the largest such
+// enlargement that fits; where not even one fits, the largest box of the picture's shape within
+// 960x720 and the room, which the picture then fills filtered. Nothing (all zero) for an empty
+// image or room.
+screen_size window_size_for(int image_width, int image_height, pixel_shape shape, screen_size room);
+
 // A window smaller than the picture's box gets the largest box of its shape that fits, filtered.
 // Nothing is placed (all zero) for an empty image or window.
 screen_scaling scale_picture(int image_width, int image_height, int window_width, int window_height,

@@ -1,7 +1,7 @@
-// The SDL front end: a window that shows what the card scans out about 66 times a second, the
-// host keyboard and mouse as the PC's, and the speaker as sound. Closing the window ends the
-// program. The host's own pointer is hidden over the window: the program shows the driver's
-// cursor (or draws its own) where it wants one.
+// The SDL front end: a window that shows what the card scans out, looked at about 66 times a
+// second and drawn only when it changed, the host keyboard and mouse as the PC's, and the
+// speaker as sound. Closing the window ends the program. The host's own pointer is hidden over the
+// window: the program shows the driver's cursor (or draws its own) where it wants one.
 //
 // Game controllers and joysticks drive the game port's sticks; with ZBK_STICK_KEYS=keypad the
 // numeric keypad is stick A while none is plugged in (its keys then no longer reach the PC).
@@ -12,10 +12,16 @@
 //
 // Ctrl+F12 ends the program too, whatever it does with the keyboard: a program that hooks the
 // keyboard interrupt may swallow every key, Esc included, and this combination never reaches it.
+// SDL is kept from turning SIGTERM and SIGINT into a close of the window, so that they end the
+// program as they would any other, whatever the window is doing.
+//
+// A program that ends in text mode with text on the screen leaves its window open on that text
+// (closing_text.h).
+#include "closing_text.h"
 #include "host_sticks.h"
 #include "key_hold.h"
 #include "machine.h"
-#include "screen_layout.h"
+#include "screen_window.h"
 #include "sdl_key_table.h"
 #include "speaker_sound.h"
 #include "threaded_front_end.h"
@@ -34,9 +40,8 @@ namespace frontend {
 namespace {
 
 constexpr Uint64 frame_period_ms = 15;
-constexpr int initial_window_width = 960, initial_window_height = 720;
 
-[[noreturn]] void cannot_open_window(const char *reason = SDL_GetError()) {
+[[noreturn]] void cannot_open_window(const char *reason) {
     std::fprintf(stderr, "cannot open a window: %s; set ZBK_FRONTEND=headless\n", reason);
     virtual_pc::end_program(1);
 }
@@ -44,115 +49,12 @@ constexpr int initial_window_width = 960, initial_window_height = 720;
 // Without a display SDL falls back to drivers that draw nowhere; those only count when the
 // user asks for one by name (SDL_VIDEODRIVER).
 void open_video() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open_window();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open_window(SDL_GetError());
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     const bool invisible = driver == "offscreen" || driver == "dummy";
     if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) cannot_open_window("no display");
 }
-
-// The window, its renderer, a texture the size of the current picture and, where the last step
-// to the window's size is filtered, a texture holding the picture's whole-number enlargement.
-class screen_window {
-  public:
-    screen_window(const char *title, pixel_shape shape) : shape_(shape) {
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   initial_window_width, initial_window_height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) cannot_open_window();
-    }
-    ~screen_window() {
-        for (SDL_Texture *texture : {picture_.texture, enlarged_.texture})
-            if (texture) SDL_DestroyTexture(texture);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-    }
-    screen_window(const screen_window &) = delete;
-    screen_window &operator=(const screen_window &) = delete;
-
-    void show(const virtual_pc::screen_image &picture) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (picture.width > 0 && picture.height > 0) {
-            if (picture_.fit(renderer_, picture.width, picture.height, SDL_TEXTUREACCESS_STREAMING,
-                             SDL_ScaleModeNearest))
-                grow_to_hold(picture.width, picture.height);
-            SDL_UpdateTexture(picture_.texture, nullptr, picture.rgb.data(), picture.width * 3);
-            int window_width = 0, window_height = 0;
-            SDL_GetRendererOutputSize(renderer_, &window_width, &window_height);
-            const screen_scaling scaling =
-                scale_picture(picture.width, picture.height, window_width, window_height, shape_);
-            place_ = scaling.picture;
-            const SDL_Rect target{place_.x, place_.y, place_.width, place_.height};
-            SDL_RenderCopy(renderer_, source_for(scaling), nullptr, &target);
-        }
-        SDL_RenderPresent(renderer_);
-    }
-
-    // A point of the window, in SDL's window coordinates, on the mouse driver's scale.
-    std::optional<pointer_position> pointer_at(int x, int y) const {
-        int window_width = 0, window_height = 0, output_width = 0, output_height = 0;
-        SDL_GetWindowSize(window_, &window_width, &window_height);
-        SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-        if (window_width <= 0 || window_height <= 0) return std::nullopt;
-        return pointer_on_driver_scale(place_, x * output_width / window_width,
-                                       y * output_height / window_height);
-    }
-
-  private:
-    // A texture kept while its size stays the same.
-    struct sized_texture {
-        SDL_Texture *texture = nullptr;
-        int width = 0, height = 0;
-
-        // True when the texture was made anew.
-        bool fit(SDL_Renderer *renderer, int new_width, int new_height, int access,
-                 SDL_ScaleMode scale_mode) {
-            if (texture && new_width == width && new_height == height) return false;
-            if (texture) SDL_DestroyTexture(texture);
-            texture =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, access, new_width, new_height);
-            if (texture) SDL_SetTextureScaleMode(texture, scale_mode);
-            width = new_width;
-            height = new_height;
-            return true;
-        }
-    };
-
-    // The texture to draw into the picture's place: the picture itself where whole-number
-    // factors take it there, else its enlargement, which linear filtering stretches the rest of
-    // the way (the picture itself, unevenly, should that texture be refused).
-    SDL_Texture *source_for(const screen_scaling &scaling) {
-        if (!scaling.filtered()) return picture_.texture;
-        enlarged_.fit(renderer_, scaling.enlarged_width, scaling.enlarged_height,
-                      SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
-        if (!enlarged_.texture || SDL_SetRenderTarget(renderer_, enlarged_.texture) != 0)
-            return picture_.texture;
-        SDL_RenderCopy(renderer_, picture_.texture, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        return enlarged_.texture;
-    }
-
-    // A mode too large for the window at a factor of 1 (1024x768 in the first 960x720) makes
-    // the window large enough for it, as far as the display allows, so that it is not shrunk.
-    void grow_to_hold(int width, int height) {
-        const screen_rect box = picture_box(width, height, shape_);
-        int window_width = 0, window_height = 0;
-        SDL_GetWindowSize(window_, &window_width, &window_height);
-        if (box.width <= window_width && box.height <= window_height) return;
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) != 0) return;
-        if (box.width > usable.w || box.height > usable.h) return;
-        SDL_SetWindowSize(window_, std::max(box.width, window_width),
-                          std::max(box.height, window_height));
-    }
-
-    pixel_shape shape_;
-    SDL_Window *window_ = nullptr;
-    SDL_Renderer *renderer_ = nullptr;
-    sized_texture picture_, enlarged_;
-    screen_rect place_; // where the last picture went, in the renderer's pixels
-};
 
 // The host keys held down on the PC's keyboard, each for at least the minimum hold. SDL's own
 // repeats are dropped: the machine repeats held keys itself at the typematic rate.
@@ -236,7 +138,25 @@ struct host_input {
     host_sticks sticks;
 };
 
-void handle_event(const SDL_Event &event, host_input &input) {
+// Between frames: the picture last presented, and what the events asked of the window.
+struct window_state {
+    virtual_pc::screen_image shown;
+    bool redraw = false;  // uncovered or resized: present again though nothing changed
+    bool closing = false; // the program has ended and the window stays on its last text
+    bool close_requested = false;
+};
+
+// Once the program has ended, a key press, the close button or Ctrl+F12 closes the window.
+void handle_closing_event(const SDL_Event &event, window_state &state) {
+    if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && !event.key.repeat))
+        state.close_requested = true;
+}
+
+void handle_event(const SDL_Event &event, host_input &input, window_state &state) {
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        state.redraw = true;
+    if (state.closing) return handle_closing_event(event, state);
     switch (event.type) {
     case SDL_QUIT:
         virtual_pc::end_program(0);
@@ -272,17 +192,48 @@ int milliseconds_until(key_hold::clock::time_point due) {
 }
 
 // Handles events until the next frame is due, letting keys go up as their minimum holds end.
-void handle_events_until(Uint64 frame_due, host_input &input) {
+void handle_events_until(Uint64 frame_due, host_input &input, window_state &state) {
     SDL_Event event;
     for (Uint64 now = SDL_GetTicks64(); now < frame_due; now = SDL_GetTicks64()) {
         int wait_ms = static_cast<int>(frame_due - now);
         if (const auto release = input.keyboard.next_release())
             wait_ms = std::min(wait_ms, milliseconds_until(*release));
-        if (SDL_WaitEventTimeout(&event, wait_ms)) handle_event(event, input);
+        if (SDL_WaitEventTimeout(&event, wait_ms)) handle_event(event, input, state);
         input.keyboard.release_due();
     }
-    while (SDL_PollEvent(&event)) handle_event(event, input);
+    while (SDL_PollEvent(&event)) handle_event(event, input, state);
     input.keyboard.release_due();
+}
+
+// The picture the display shows now.
+virtual_pc::screen_image displayed_picture() {
+    return virtual_pc::shown_frame();
+}
+
+bool same_picture(const virtual_pc::screen_image &a, const virtual_pc::screen_image &b) {
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+// A frame each period until `done`: the screen is scanned out and presented only where it
+// differs from the picture presented last (video memory, palette, mode, display start or the
+// text cursor's blink changed it) or the window needs drawing again. An unchanged screen costs
+// a scan and a comparison, and nothing of the GL driver.
+template <typename done_type>
+void show_frames_until(done_type done, screen_window &window, host_input &input,
+                       window_state &state) {
+    Uint64 frame_due = SDL_GetTicks64();
+    while (!done()) {
+        handle_events_until(frame_due, input, state);
+        input.sticks.update();
+        virtual_pc::screen_image frame = displayed_picture();
+        if (state.redraw || !same_picture(frame, state.shown)) {
+            window.show(frame);
+            state.shown = std::move(frame);
+            state.redraw = false;
+        }
+        // A late frame starts the count anew instead of hurrying to catch up.
+        frame_due = std::max(frame_due + frame_period_ms, SDL_GetTicks64());
+    }
 }
 
 // What the user chose for the window, read before the program goes on.
@@ -292,23 +243,37 @@ struct window_settings {
     std::string title;
 };
 
+// After the program's end: the window stays on its last text, telling the stop that it is still
+// at work, until it is closed or the time is up.
+void stay_on_last_text(const stop_signal &signal, const window_settings &settings,
+                       screen_window &window, host_input &input, window_state &state) {
+    state.closing = true;
+    window.set_title((settings.title + ": ended; a key closes the window").c_str());
+    const Uint64 until = SDL_GetTicks64() + std::chrono::milliseconds(closing_text_time).count();
+    show_frames_until(
+        [&] {
+            signal.report_progress();
+            return state.close_requested || SDL_GetTicks64() >= until;
+        },
+        window, input, state);
+}
+
 void run_window(const stop_signal &signal, const window_settings &settings) {
     open_video();
     {
-        screen_window window(settings.title.c_str(), settings.shape);
+        // The first picture is shown at once, so the renderer's one drawing path is ready
+        // before the program has done anything.
+        window_state state{displayed_picture()};
+        screen_window window(settings.title.c_str(), settings.shape, state.shown);
+        window.show(state.shown);
         speaker_sound speaker;
         host_input input{keyboard_forwarder{}, mouse_forwarder{window},
                          host_sticks{settings.keypad_stick}};
         SDL_StopTextInput();
         SDL_ShowCursor(SDL_DISABLE);
-        Uint64 frame_due = SDL_GetTicks64();
-        while (!signal.raised()) {
-            handle_events_until(frame_due, input);
-            input.sticks.update();
-            window.show(virtual_pc::shown_frame());
-            // A late frame starts the count anew instead of hurrying to catch up.
-            frame_due = std::max(frame_due + frame_period_ms, SDL_GetTicks64());
-        }
+        show_frames_until([&signal] { return signal.raised(); }, window, input, state);
+        if (keeps_window_on_last_text(virtual_pc::video_mode(), virtual_pc::text_screen_dump()))
+            stay_on_last_text(signal, settings, window, input, state);
     }
     SDL_Quit();
 }
@@ -326,6 +291,11 @@ bool setting_is_on(const char *variable, const std::string &on_value) {
 
 // SDL's video calls all stay on the front end's thread.
 front_end_body prepare_window() {
+    // A software GL driver (Mesa's llvmpipe) wakes a rasterizer thread per host core for every
+    // frame, which costs more than the window's one unscaled copy a frame: it draws on the front
+    // end's own thread instead, unless the user chose otherwise. Set here, before the driver
+    // loads and while no other thread reads the environment.
+    setenv("LP_NUM_THREADS", "0", 0);
     const window_settings settings{
         setting_is_on("ZBK_STICK_KEYS", "keypad"),
         setting_is_on("ZBK_PIXELS", "square") ? pixel_shape::square : pixel_shape::four_by_three,

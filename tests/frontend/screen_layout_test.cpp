@@ -118,6 +118,70 @@ TEST(screen_layout, every_mode_gets_even_pixels_at_every_window_size) {
     }
 }
 
+struct window_case {
+    mode image;
+    screen_size room;
+    screen_size expected;
+};
+
+void expect_window_sizes(std::span<const window_case> cases, pixel_shape shape) {
+    for (const window_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.image.width << "x" << c.image.height << " with room "
+                                        << c.room.width << "x" << c.room.height);
+        const screen_size size = window_size_for(c.image.width, c.image.height, shape, c.room);
+        EXPECT_EQ(size.width, c.expected.width);
+        EXPECT_EQ(size.height, c.expected.height);
+        // The picture fills the window it is given, without borders (a shrunk one to within the
+        // pixel that rounding its shape takes).
+        const screen_rect p =
+            scale_picture(c.image.width, c.image.height, size.width, size.height, shape).picture;
+        EXPECT_LE(size.width - p.width, 1);
+        EXPECT_LE(size.height - p.height, 1);
+    }
+}
+
+constexpr screen_size large_desktop{1920, 1200}, wide_desktop{1920, 1080},
+    square_desktop{1280, 1024}, small_desktop{1024, 768}, tiny_desktop{800, 600};
+
+TEST(screen_layout, the_window_opens_where_the_mode_fills_it_at_whole_number_factors) {
+    const window_case cases[] = {
+        {{640, 480}, square_desktop, {1280, 960}}, {{640, 480}, wide_desktop, {1280, 960}},
+        {{640, 480}, small_desktop, {640, 480}}, // no room for 2x
+        {{320, 200}, large_desktop, {1600, 1200}}, {{800, 600}, large_desktop, {1600, 1200}},
+        {{800, 600}, square_desktop, {800, 600}},  {{1024, 768}, wide_desktop, {1024, 768}},
+        {{1024, 768}, small_desktop, {1024, 768}},
+    };
+    expect_window_sizes(cases, pixel_shape::four_by_three);
+}
+
+TEST(screen_layout, without_room_for_a_whole_factor_the_window_is_a_filled_four_by_three_box) {
+    const window_case cases[] = {
+        {{320, 200}, square_desktop, {960, 720}}, {{320, 200}, small_desktop, {960, 720}},
+        {{320, 200}, tiny_desktop, {800, 600}},   {{720, 400}, large_desktop, {960, 720}},
+        {{720, 400}, tiny_desktop, {800, 600}},   {{640, 400}, wide_desktop, {960, 720}},
+        {{1024, 768}, {1024, 740}, {984, 738}}, // a panel takes some of the desktop: shrunk
+        {{640, 480}, {500, 900}, {500, 375}},
+    };
+    expect_window_sizes(cases, pixel_shape::four_by_three);
+}
+
+TEST(screen_layout, with_square_pixels_the_window_takes_the_mode_at_a_whole_factor) {
+    const window_case cases[] = {
+        {{320, 200}, square_desktop, {960, 600}},
+        {{320, 200}, small_desktop, {960, 600}},
+        {{720, 400}, large_desktop, {1440, 800}},
+        {{720, 400}, square_desktop, {720, 400}},
+        {{640, 480}, square_desktop, {1280, 960}},
+        {{1024, 768}, {1000, 700}, {933, 700}}, // shrunk, its own shape
+    };
+    expect_window_sizes(cases, pixel_shape::square);
+}
+
+TEST(screen_layout, no_window_size_without_an_image_or_room) {
+    EXPECT_EQ(window_size_for(0, 200, pixel_shape::four_by_three, square_desktop), screen_size{});
+    EXPECT_EQ(window_size_for(320, 200, pixel_shape::square, screen_size{}), screen_size{});
+}
+
 TEST(screen_layout, nothing_is_placed_without_an_image_or_a_window) {
     EXPECT_EQ(scale_picture(320, 200, 0, 480, pixel_shape::four_by_three), screen_scaling{});
     EXPECT_EQ(scale_picture(0, 0, 640, 480, pixel_shape::square), screen_scaling{});
