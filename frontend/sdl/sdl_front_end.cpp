@@ -205,7 +205,7 @@ void handle_events_until(Uint64 frame_due, host_input &input, window_state &stat
     input.keyboard.release_due();
 }
 
-// The picture the display shows now.
+// The picture the display shows: each frame as video memory stood when its retrace began.
 virtual_pc::screen_image displayed_picture() {
     return virtual_pc::shown_frame();
 }
