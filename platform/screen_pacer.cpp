@@ -84,7 +84,7 @@ constexpr double idle_share = 0.2;
 
 struct picture_state {
     uint64_t anchor = 0;       // where in video memory the picture's first write went
-    uint64_t lowest = 0;       // the lowest place one of its write faults went to
+    uint64_t lowest = 0;       // the lowest place its write faults went to (none: UINT64_MAX)
     uint64_t pages_opened = 0; // pages its faults made writable
     bool moved_on = false;     // one of its writes left the anchor's pages
     int unchanged_steps = 0;   // single-stepped writes near the anchor that changed nothing
@@ -260,7 +260,7 @@ uint16_t pages_to_open(int page, uint64_t place, int ahead, bool straddles) {
 // complete in video memory, and the program's next writes are the new picture's. `frame` is the
 // display frame the picture begins in.
 void begin_next_picture(uint64_t frame, uint64_t anchor) {
-    pacer.picture = {anchor, anchor, 0, false, 0, vga().status_reads()};
+    pacer.picture = {anchor, UINT64_MAX, 0, false, 0, vga().status_reads()};
     pacer.pictures_begun = true;
     if (auto *watcher = picture_watcher.load(std::memory_order_relaxed)) watcher(frame);
 }
