@@ -84,6 +84,7 @@ constexpr double idle_share = 0.2;
 
 struct picture_state {
     uint64_t anchor = 0;       // where in video memory the picture's first write went
+    greg_t instruction = 0;    // and the instruction that made it
     uint64_t lowest = 0;       // the lowest place its write faults went to (none: UINT64_MAX)
     uint64_t pages_opened = 0; // pages its faults made writable
     bool moved_on = false;     // one of its writes left the anchor's pages
@@ -260,7 +261,8 @@ uint16_t pages_to_open(int page, uint64_t place, int ahead, bool straddles) {
 // complete in video memory, and the program's next writes are the new picture's. `frame` is the
 // display frame the picture begins in.
 void begin_next_picture(uint64_t frame, uint64_t anchor) {
-    pacer.picture = {anchor, UINT64_MAX, 0, false, 0, vga().status_reads()};
+    pacer.picture = {anchor, pacer.last_fault.instruction, UINT64_MAX, 0, false,
+                     0,      vga().status_reads()};
     pacer.pictures_begun = true;
     if (auto *watcher = picture_watcher.load(std::memory_order_relaxed)) watcher(frame);
 }
@@ -371,7 +373,15 @@ void finish_step() {
     step.on = false;
     uint8_t after[2 * step_reach];
     std::copy_n(step.start, step.length, after);
-    if (std::equal(after, after + step.length, step.before)) {
+    // The instruction that began the picture came back and changed nothing there: the loop's
+    // next pass, over a part of the screen that stays the same. It begins the next picture.
+    const bool unchanged = std::equal(after, after + step.length, step.before);
+    if (unchanged && pacer.last_fault.instruction == pacer.picture.instruction) {
+        start_next_picture(step.place);
+        let_write_through(step.page, step.place, false);
+        return;
+    }
+    if (unchanged) {
         ++pacer.picture.unchanged_steps;
         const uint16_t shut = uint16_t(step.pages & ~pacer.open_pages);
         for (int page = 0; page < window_pages; ++page)
