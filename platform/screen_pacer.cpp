@@ -381,7 +381,12 @@ void finish_step() {
         let_write_through(step.page, step.place, false);
         return;
     }
-    if (unchanged) {
+    // Another store just below the anchor: the last store of the copy that began there, which
+    // writes its first bytes last. It belongs to this picture.
+    const uint64_t anchor = pacer.picture.anchor;
+    const bool ends_the_copy = pacer.last_fault.instruction != pacer.picture.instruction &&
+                               step.place < anchor && anchor - step.place <= uint64_t(step_reach);
+    if (unchanged || ends_the_copy) {
         ++pacer.picture.unchanged_steps;
         const uint16_t shut = uint16_t(step.pages & ~pacer.open_pages);
         for (int page = 0; page < window_pages; ++page)

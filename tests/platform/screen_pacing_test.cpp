@@ -62,6 +62,8 @@ struct picture_loop {
     int mode;       // 0x13, or a VESA mode
     int refresh_hz; // the mode's display frames a second
     std::function<std::vector<rectangle>(int n)> rectangles;
+    bool head_last = false; // the screen copied as a long copy does when the bytes are unaligned:
+                            // from byte 32 on first, its first 32 bytes last
 };
 
 // Boxes around three objects that move a few pixels a picture and bounce, each box the union of
@@ -93,6 +95,11 @@ const picture_loop two_windows_stacked{
         return std::vector<rectangle>{{0, 0, 320, 96}, {0, 100, 320, 96}};
     }};
 const picture_loop moving_boxes{"moving_boxes", 0x13, 70, object_boxes};
+const picture_loop screen_head_last{"screen_head_last", 0x13, 70,
+                                    [](int) {
+                                        return std::vector<rectangle>{{0, 0, 320, 200}};
+                                    },
+                                    true};
 const picture_loop vesa_screen{"vesa_640x480", 0x101, 60, [](int) {
                                    return std::vector<rectangle>{{0, 0, 640, 480}};
                                }};
@@ -129,6 +136,12 @@ void set_mode(const picture_loop &loop) {
 }
 
 void draw_picture(const picture_loop &loop, int n, std::vector<block *> &blocks) {
+    if (loop.head_last) {
+        std::vector<uint8_t> picture(64000, colour_of(n));
+        std::memcpy(ztargetbits + 32, picture.data() + 32, picture.size() - 32);
+        std::memcpy(ztargetbits, picture.data(), 32);
+        return;
+    }
     for (const rectangle &box : loop.rectangles(n)) {
         block *&b = blocks.emplace_back(zcreateblock(box.width, box.height));
         std::memset(block_pixels(b), colour_of(n), size_t(box.width) * size_t(box.height));
@@ -197,7 +210,8 @@ std::string pace_case_name(const testing::TestParamInfo<pace_case> &info) {
 INSTANTIATE_TEST_SUITE_P(
     screen_pacing, picture_pace,
     testing::Values(pace_case{&whole_screen, 0}, pace_case{&whole_screen, 5'000},
-                    pace_case{&whole_screen, 500'000}, pace_case{&four_windows, 0},
+                    pace_case{&whole_screen, 500'000}, pace_case{&screen_head_last, 0},
+                    pace_case{&screen_head_last, 500'000}, pace_case{&four_windows, 0},
                     pace_case{&four_windows, 500'000}, pace_case{&two_windows_stacked, 500'000},
                     pace_case{&moving_boxes, 0}, pace_case{&moving_boxes, 500'000},
                     pace_case{&vesa_screen, 0}, pace_case{&vesa_screen, 500'000}),
@@ -240,22 +254,32 @@ TEST_F(screen_pacing, holds_its_rate_while_every_core_is_busy) {
     expect_display_rate(draw_for(whole_screen, 1500ms), 70);
 }
 
-TEST_F(screen_pacing, a_loop_paced_by_the_retrace_keeps_every_retrace) {
-    std::vector<uint8_t> picture(64000, 7);
+class retrace_paced : public screen_pacing,
+                      public testing::WithParamInterface<const picture_loop *> {};
+
+TEST_P(retrace_paced, keeps_every_retrace) {
+    const picture_loop &loop = *GetParam();
+    std::vector<block *> made;
     int pictures = 0;
     const double waited_before = thread_times_now().waiting;
     const auto start = steady::now();
     while (steady::now() - start < 1s) {
         zawaitretrace();
-        picture[size_t(pictures)] = uint8_t(pictures);
-        std::memcpy(ztargetbits, picture.data(), picture.size());
-        ++pictures;
+        draw_picture(loop, ++pictures, made);
+        for (block *b : made) zdiscardblock(b);
+        made.clear();
     }
     const double seconds = std::chrono::duration<double>(steady::now() - start).count();
     const double kept_waiting = (thread_times_now().waiting - waited_before) / seconds;
     EXPECT_GT(pictures / seconds, 70 * (1 - 2 * kept_waiting) - 6) << kept_waiting;
     EXPECT_LT(pictures / seconds, 72);
 }
+
+INSTANTIATE_TEST_SUITE_P(screen_pacing, retrace_paced,
+                         testing::Values(&whole_screen, &screen_head_last),
+                         [](const testing::TestParamInfo<const picture_loop *> &info) {
+                             return std::string(info.param->name);
+                         });
 
 std::atomic<int> ticks{0};
 void count_tick() {
@@ -299,7 +323,6 @@ TEST_F(screen_pacing, a_loop_that_shows_nothing_gets_a_bounded_share_of_a_core) 
 
 // The exit runs this after the machine's own shutdown (it was registered before the machine
 // started): pictures drawn then go at full speed.
-steady::time_point exit_pictures_start;
 void draw_pictures_at_exit() {
     const auto start = steady::now();
     const std::vector<uint8_t> picture(64000, 3);
