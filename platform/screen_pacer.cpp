@@ -10,10 +10,12 @@
 //   several windows comes back to where it began one picture after another, while windows side by
 //   side or one under another (other columns, other lines) belong to one picture.
 // - Such a write goes through alone, single-stepped, and the bytes around it are compared after
-//   it. One that changed nothing (a copy that writes its first bytes again last, or a part of the
-//   screen that stays the same) began nothing. One that changed something is taken back, the next
-//   picture begins, and the write is made again: so video memory holds the whole picture before
-//   at that moment, in whatever order the program's copy writes its bytes.
+//   it. Made by the store instruction that wrote the anchor, it begins the next picture (the
+//   loop's next pass). Another store that changed nothing (a copy that writes its first bytes
+//   again last) or one just below the anchor (that last store when the copy's bytes are
+//   unaligned) belongs to the picture. Any other store that changed something is taken back, the
+//   next picture begins, and the store is made again: so video memory holds the whole picture
+//   before at that moment, in whatever order the program's copy writes its bytes.
 // - The next picture waits for the next display frame to begin in, unless the program read the
 //   retrace status since the picture before began (it paces itself and may draw a frame in pieces
 //   between its waits). The frames are counted on the machine's clock toward an absolute deadline:
@@ -303,11 +305,7 @@ void spin_for_added_cost() {
 }
 
 // A write that may begin the next picture goes through alone, single-stepped, with the bytes
-// around it kept. One that changed nothing (the last store of a copy writing again what the copy's
-// first stores wrote, or a part of the screen that stays the same) began nothing: its page closes
-// again. One that changed something is taken back, the next picture begins (after its wait), and
-// the write is made again. So the picture shown where a picture begins is whole, in whatever order
-// the program's copy writes its bytes.
+// around it kept; finish_step decides after it (the file's opening comment tells how).
 void step_write(int page, uint64_t place, uint8_t *address) {
     stepped_write &step = pacer.step;
     step.start = std::max(address - step_reach, pacer.window);
