@@ -72,10 +72,12 @@ constexpr uint64_t near_bytes = 64;
 constexpr uint64_t near_lines = 8;
 // Frames a late program may make up by beginning pictures at once.
 constexpr uint64_t catch_up_frames = 3;
+// A picture that opens this many screenfuls of pages without coming back to its anchor ends.
 constexpr uint64_t budget_screens = 4;
 // The bytes kept on each side of a single-stepped write: no store is longer.
 constexpr ptrdiff_t step_reach = 64;
-// Writes near the anchor stepped in a picture before one begins the next picture unstepped.
+// Stepped writes near the anchor that changed nothing, after which the next one begins the next
+// picture without a step (nothing visible has changed yet, so the picture before is still whole).
 constexpr int most_unchanged_steps = 4;
 // The trap flag: the CPU stops after the next instruction.
 constexpr greg_t trap_flag = 0x100;
