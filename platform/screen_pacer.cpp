@@ -1,28 +1,48 @@
-// Display pacing. The program's thread may draw one picture on the screen per display frame.
-// The window at A0000h is write-protected but for the three pages around the last write: a write
-// elsewhere faults, and the fault handler (on the writing thread) decides:
-// - the first write of a display frame starts that frame's picture;
-// - a write that goes back (to the picture's start or before it, or to a page the picture wrote
-//   already) after a pause is the next picture: it sleeps until the next display frame starts,
-//   which then counts as its frame, unless the program polled the retrace meanwhile (it paces
-//   itself, and may draw a frame in pieces between its waits);
-// - any other write is the same picture going on: the next pages of a copy, the next bank of an
-//   SVGA copy, another window further on, or a sprite's rectangle written right after another.
-// Each fault opens the page written and its neighbours and closes the rest, so a copy that moves
-// on through the window faults every other page and the start of the next picture always faults. A
-// loop that only ever writes within two pages is caught by a timer that closes them a while after
-// they opened. So an unpaced loop draws one picture per display frame whatever the host's speed or
-// load; a loop paced by the retrace or the timer keeps its own rate (it draws once a frame anyway);
-// time itself (timer, retrace, delays) runs on untouched. Writes at interrupt time (the mouse
-// cursor), from other threads, or with interrupts disabled never wait, so no interrupt is held back
-// by a pause.
+// Display pacing. The program's thread may begin one picture on the screen per display frame. What
+// counts is where the program writes, never how long the host takes to let a write through, so
+// the pace is the same whatever a fault, a system call or a wake-up costs on the host.
 //
-// The handlers make only async-signal-safe calls (mprotect, clock_gettime, clock_nanosleep,
-// timer_settime, timer_gettime) and take no lock.
+// The window at A0000h is write-protected but for a few pages around the program's last write, so
+// a write elsewhere faults and the fault handler (on the writing thread) sees where it lands:
+// - A picture begins with a write, its anchor. A write near the anchor (within near_lines of its
+//   line and near_bytes of its column) after the picture moved away from it starts the next
+//   picture: a loop that copies a window, flushes the boxes around its moving objects or pastes
+//   several windows comes back to where it began one picture after another, while windows side by
+//   side or one under another (other columns, other lines) belong to one picture.
+// - Such a write goes through alone, single-stepped, and the bytes around it are compared after
+//   it. Made by the store instruction that wrote the anchor, it begins the next picture (the
+//   loop's next pass). Another store that changed nothing (a copy that writes its first bytes
+//   again last) or one just below the anchor (that last store when the copy's bytes are
+//   unaligned) belongs to the picture. Any other store that changed something is taken back, the
+//   next picture begins, and the store is made again: so video memory holds the whole picture
+//   before at that moment, in whatever order the program's copy writes its bytes.
+// - The next picture waits for the next display frame to begin in, unless the program read the
+//   retrace status since the picture before began (it paces itself and may draw a frame in pieces
+//   between its waits). The frames are counted on the machine's clock toward an absolute deadline:
+//   a picture the host ran late begins at once, until the pictures have caught up with the frames
+//   or are more than catch_up_frames behind (the rest of the lateness is then given up).
+// - A picture that opens more than budget_screens screenfuls of pages never came back to its anchor
+//   (it moved too far, or the program draws no whole pictures, scattered dots for instance): the
+//   next picture begins, anchored where that one wrote lowest in video memory.
+// Each fault opens the page written, the one before it (a copy may step back into it) and the next
+// ones (an eighth of a screenful, so that a picture costs a dozen faults in any mode), except the
+// pages beside the anchor, which stay closed once the picture left them so that the next
+// picture's first write faults. Open pages close half a display frame after they opened, for a
+// loop that never leaves them. A loop that shows the virtual PC nothing (no window write, no read
+// of the retrace status) for idle_frames display frames is held to idle_share of a host core by
+// the CPU throttle, so that it neither burns a host core nor runs its counters away.
+//
+// Writes at interrupt time (the mouse cursor), from other threads, or with interrupts disabled
+// never wait, so no interrupt is held back by a pause. The handlers otherwise make only
+// async-signal-safe calls (mprotect, clock_gettime, clock_nanosleep, timer_settime,
+// timer_gettime). The one exception is the display's frame capture when a picture begins: it takes
+// the device lock, which is safe here because the fault is the program's own store to video
+// memory, so the thread is never stopped inside the lock or the allocator.
 #include "screen_pacer.h"
 
+#include <algorithm>
 #include <atomic>
-#include <bitset>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,26 +51,64 @@
 #include <ctime>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include "bus.h"
 #include "clock.h"
 #include "cpu_lock.h"
+#include "cpu_throttle.h"
 #include "devices/vga.h"
 #include "runtime.h"
 #include "thread_timer.h"
+#include "video.h"
 
 namespace virtual_pc {
 namespace {
 
-constexpr size_t page_bytes = 4096;
+constexpr uint64_t page_bytes = 4096;
 constexpr int window_pages = int(window_size / page_bytes);
-// Open pages close this long after they opened, for a loop that never leaves them.
-constexpr int64_t open_pages_ns = 2'000'000;
-// A write this soon after the handler last let one through is part of the same picture, while the
-// picture is younger than flush_ns: one picture's pieces follow one another closely.
-constexpr int64_t same_picture_ns = 15'000;
-constexpr int64_t flush_ns = 200'000;
+static_assert(window_pages <= 16, "the open pages are kept as a 16-bit mask");
+// How far from the anchor a write still comes back to it: less than the 128 pixels between two
+// windows side by side (and the lines between two windows one under another), more than a box
+// drawn around a moving object moves in a frame.
+constexpr uint64_t near_bytes = 64;
+constexpr uint64_t near_lines = 8;
+// Frames a late program may make up by beginning pictures at once.
+constexpr uint64_t catch_up_frames = 3;
+// A picture that opens this many screenfuls of pages without coming back to its anchor ends.
+constexpr uint64_t budget_screens = 4;
+// The bytes kept on each side of a single-stepped write: no store is longer.
+constexpr ptrdiff_t step_reach = 64;
+// Stepped writes near the anchor that changed nothing, after which the next one begins the next
+// picture without a step (nothing visible has changed yet, so the picture before is still whole).
+constexpr int most_unchanged_steps = 4;
+// The trap flag: the CPU stops after the next instruction.
+constexpr greg_t trap_flag = 0x100;
+// A loop that shows the virtual PC nothing for this many frames gets this share of a host core
+// (a program that computes for a frame or two before its next picture runs at full speed).
+constexpr uint64_t idle_frames = 16;
+constexpr double idle_share = 0.2;
+
+struct picture_state {
+    uint64_t anchor = 0;       // where in video memory the picture's first write went
+    greg_t instruction = 0;    // and the instruction that made it
+    uint64_t lowest = 0;       // the lowest place its write faults went to (none: UINT64_MAX)
+    uint64_t pages_opened = 0; // pages its faults made writable
+    bool moved_on = false;     // one of its writes left the anchor's pages
+    int unchanged_steps = 0;   // single-stepped writes near the anchor that changed nothing
+    uint64_t status_reads = 0; // the card's input status reads when it began
+};
+
+struct stepped_write {
+    bool on = false;
+    uint64_t place = 0;       // where in video memory it faulted
+    int page = 0;             // and in which page of the window
+    uint16_t pages = 0;       // the pages opened for it
+    uint8_t *start = nullptr; // the bytes kept around it
+    size_t length = 0;
+    uint8_t before[2 * step_reach] = {};
+};
 
 struct pacer_state {
     std::atomic<bool> active{false};
@@ -59,16 +117,24 @@ struct pacer_state {
     timer_t close_timer{};
     struct sigaction previous_segv {};
     // Kept by the handlers on the program's thread only.
-    uint64_t frame = 0;         // the display frame of the current picture
-    uint64_t first_write = 0;   // where in video memory that picture began
-    int64_t let_through_ns = 0; // when the fault handler last returned
-    int64_t started_ns = 0;     // when that picture began
-    bool late = false;          // it began in the frame before, which the host ran it too late for
-    uint64_t status_reads = 0;  // the card's input status reads when that picture began
-    bool paces_itself = false;  // and whether there were any since the picture before
-    std::bitset<video_memory_size / 4096> pages_written; // by that picture
+    bool pictures_begun = false;
+    picture_state picture;
+    uint64_t next_frame = 0;   // the display frame the next picture may begin in
+    uint16_t open_pages = 0;   // a bit for each writable page of the window
+    bool closed_since = false; // the close timer closed the window since the last fault
+    stepped_write step;
+    struct {
+        greg_t instruction = 0;
+        uint64_t place = 0;
+    } last_fault; // the instruction and place of the last fault
+    std::atomic<uint64_t> faults{0};
+    uint64_t seen_activity = 0; // faults and status reads when the throttle last asked
+    uint64_t active_at = 0;     // the clock then, when they had changed
 };
 pacer_state pacer;
+
+std::atomic<int64_t> added_fault_ns{0};
+std::atomic<void (*)(uint64_t)> picture_watcher{nullptr};
 
 // The display frame at clock count `count` and the count at which a frame starts.
 uint64_t frame_at(uint64_t count, int refresh_hz) {
@@ -78,74 +144,285 @@ uint64_t start_of_frame(uint64_t frame, int refresh_hz) {
     return (frame * pit_input_hz + uint64_t(refresh_hz) - 1) / uint64_t(refresh_hz);
 }
 
-void protect_window(bool writable) {
-    mprotect(pacer.window, window_size, writable ? PROT_READ | PROT_WRITE : PROT_READ);
-}
-
-void arm_close_timer() {
-    arm_timer(pacer.close_timer, open_pages_ns);
-}
-
-// Page `page` and its neighbours become writable (a copy that writes a row's end first steps
-// back into the page before), every other page read-only; they count as written by the picture.
-void open_pages_around(int page, uint64_t place) {
-    const int first = page > 0 ? page - 1 : 0, last = page + 1 < window_pages ? page + 1 : page;
-    protect_window(false);
-    mprotect(pacer.window + size_t(first) * page_bytes, size_t(last - first + 1) * page_bytes,
-             PROT_READ | PROT_WRITE);
-    for (int n = first; n <= last; ++n)
-        pacer.pages_written[place / page_bytes + size_t(n - page)] = true;
-    arm_close_timer();
-}
-
 void sleep_until_count(uint64_t count) {
     const auto host = host_time_of(count).time_since_epoch();
     sleep_until_ns(std::chrono::duration_cast<std::chrono::nanoseconds>(host).count());
 }
 
-void start_picture(uint64_t frame, uint64_t place) {
-    pacer.frame = frame;
-    pacer.first_write = place;
-    pacer.pages_written.reset();
-    pacer.started_ns = clock_ns(CLOCK_MONOTONIC);
-    const uint64_t status_reads = vga().status_reads();
-    pacer.paces_itself = status_reads != pacer.status_reads;
-    pacer.status_reads = status_reads;
+// What the mode's screen takes in video memory, in pages.
+uint64_t screen_pages(const video_mode_layout &mode) {
+    const uint64_t bytes = uint64_t(mode.width) * uint64_t(mode.height) * bytes_per_pixel(mode);
+    return std::max<uint64_t>(1, (bytes + page_bytes - 1) / page_bytes);
 }
 
-// The program reads the retrace status between its pictures: it waits for the retrace itself, and
-// may draw a frame in several pictures after its wait.
-bool polls_the_retrace() {
-    return pacer.paces_itself || vga().status_reads() != pacer.status_reads;
+// Pages a fault opens after the one written: an eighth of a screenful, so that a picture costs
+// about a dozen faults in any mode.
+int pages_ahead(const video_mode_layout &mode) {
+    return int(std::clamp<uint64_t>(screen_pages(mode) / 8, 1, window_pages - 1));
 }
 
-// A write by the program's thread faulted at `address` in the window.
-void pace_program_write(const uint8_t *address) {
-    const uint64_t offset = uint64_t(address - pacer.window);
-    const uint64_t place = uint64_t(vga().bank()) * window_size + offset;
-    const int refresh_hz = vga().refresh_hz();
-    const uint64_t frame = frame_at(now(), refresh_hz);
-    const int64_t now_ns = clock_ns(CLOCK_MONOTONIC);
-    const bool after_a_pause =
-        now_ns - pacer.let_through_ns >= same_picture_ns || now_ns - pacer.started_ns >= flush_ns;
-    const bool goes_back = place <= pacer.first_write || pacer.pages_written[place / page_bytes];
-    const bool next_picture = goes_back && after_a_pause;
-    if (frame != pacer.frame) {
-        // A picture that runs into the next frame (the host ran the loop late) goes on, and the
-        // picture after it may still have this frame.
-        pacer.late = !next_picture;
-        if (next_picture) start_picture(frame, place);
-        pacer.frame = frame;
-    } else if (next_picture && (pacer.late || polls_the_retrace())) {
-        pacer.late = false;
-        start_picture(frame, place);
-    } else if (next_picture && !holds_cpu_lock && !running_handler) {
-        sleep_until_count(start_of_frame(frame + 1, refresh_hz));
-        start_picture(frame_at(now(), refresh_hz), place);
+// The logical line a place of video memory lies on, and its byte within it.
+uint64_t line_bytes() {
+    return std::max<uint64_t>(vga().line_bytes(), 1);
+}
+uint64_t line_of(uint64_t place) {
+    return place / line_bytes();
+}
+uint64_t column_of(uint64_t place) {
+    return place % line_bytes();
+}
+
+uint64_t distance(uint64_t a, uint64_t b) {
+    return a > b ? a - b : b - a;
+}
+
+bool near_anchor(uint64_t place) {
+    const uint64_t anchor = pacer.picture.anchor;
+    return distance(line_of(place), line_of(anchor)) <= near_lines &&
+           distance(column_of(place), column_of(anchor)) <= near_bytes;
+}
+
+// On a page of video memory with a line near the anchor's.
+bool beside_anchor(uint64_t place) {
+    const uint64_t anchor_line = line_of(pacer.picture.anchor);
+    const uint64_t first = anchor_line > near_lines ? anchor_line - near_lines : 0;
+    const uint64_t first_page = first * line_bytes() / page_bytes;
+    const uint64_t last_page = ((anchor_line + near_lines + 1) * line_bytes() - 1) / page_bytes;
+    const uint64_t page = place / page_bytes;
+    return page >= first_page && page <= last_page;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's protection
+
+void protect_window(bool writable) {
+    mprotect(pacer.window, window_size, writable ? PROT_READ | PROT_WRITE : PROT_READ);
+}
+
+void protect_pages(int first, int count, bool writable) {
+    mprotect(pacer.window + size_t(first) * page_bytes, size_t(count) * page_bytes,
+             writable ? PROT_READ | PROT_WRITE : PROT_READ);
+}
+
+// For a single-stepped write: one more page writable, for as long as the step lasts.
+void open_one_page(int page) {
+    protect_pages(page, 1, true);
+    pacer.step.pages |= uint16_t(1u << page);
+}
+
+void close_window() {
+    protect_window(false);
+    pacer.open_pages = 0;
+}
+
+void arm_close_timer() {
+    arm_timer(pacer.close_timer, 1'000'000'000 / (2 * int64_t(vga().refresh_hz())));
+}
+
+// Makes the pages of `mask` writable and every other page read-only.
+void open_only(uint16_t mask) {
+    close_window();
+    for (int first = 0; first < window_pages;) {
+        if (!(mask & (1u << first))) {
+            ++first;
+            continue;
+        }
+        int end = first;
+        while (end < window_pages && (mask & (1u << end))) ++end;
+        protect_pages(first, end - first, true);
+        first = end;
     }
-    open_pages_around(int(offset / page_bytes), place);
-    pacer.let_through_ns = clock_ns(CLOCK_MONOTONIC);
+    pacer.open_pages = mask;
+    arm_close_timer();
 }
+
+uint16_t page_range(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, window_pages - 1);
+    uint16_t mask = 0;
+    for (int page = first; page <= last; ++page) mask |= uint16_t(1u << page);
+    return mask;
+}
+
+// The pages a write to window page `page` (video memory place `place`) opens. Beside the anchor:
+// its neighbours while the picture begins there, later (another part of the picture passes) the
+// page alone. Elsewhere: the one before (a copy may step back into it) and the next ones, but
+// none beside the anchor, so that the next picture's first write faults. A store that reaches
+// into this page from the one before keeps that one open too.
+uint16_t pages_to_open(int page, uint64_t place, int ahead, bool straddles) {
+    const uint16_t before = straddles ? page_range(page - 1, page - 1) : 0;
+    if (beside_anchor(place))
+        return pacer.picture.moved_on ? uint16_t(page_range(page, page) | before)
+                                      : page_range(page - 1, page + 1);
+    const uint64_t window_start = place - uint64_t(page) * page_bytes;
+    uint16_t anchor_pages = 0;
+    for (int n = 0; n < window_pages; ++n)
+        if (beside_anchor(window_start + uint64_t(n) * page_bytes))
+            anchor_pages |= uint16_t(1u << n);
+    return uint16_t((page_range(page - 1, page + ahead) & ~anchor_pages) | before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+// The moment a picture begins: the picture before it, if the program draws whole pictures, is
+// complete in video memory, and the program's next writes are the new picture's. `frame` is the
+// display frame the picture begins in.
+void begin_next_picture(uint64_t frame, uint64_t anchor) {
+    // The display takes this frame's picture now, while it is still the whole one before.
+    capture_frame_if_due();
+    pacer.picture = {anchor, pacer.last_fault.instruction, UINT64_MAX, 0, false,
+                     0,      vga().status_reads()};
+    pacer.pictures_begun = true;
+    if (auto *watcher = picture_watcher.load(std::memory_order_relaxed)) watcher(frame);
+}
+
+// The program read the retrace status since the picture began: it waits for the retrace itself.
+bool polls_the_retrace() {
+    return vga().status_reads() != pacer.picture.status_reads;
+}
+
+// The program's thread may sleep here: it holds no lock an interrupt needs.
+bool may_wait() {
+    return !holds_cpu_lock && !running_handler;
+}
+
+// The next picture, anchored at `anchor`, waits for its display frame and begins.
+void start_next_picture(uint64_t anchor) {
+    const int refresh_hz = vga().refresh_hz();
+    uint64_t frame = frame_at(now(), refresh_hz);
+    if (!pacer.pictures_begun || !may_wait() || polls_the_retrace()) {
+        pacer.next_frame = frame + 1;
+    } else {
+        if (pacer.next_frame + catch_up_frames < frame) pacer.next_frame = frame - catch_up_frames;
+        if (pacer.next_frame > frame) {
+            sleep_until_count(start_of_frame(pacer.next_frame, refresh_hz));
+            frame = pacer.next_frame;
+        }
+        ++pacer.next_frame;
+    }
+    begin_next_picture(frame, anchor);
+}
+
+void spin_for_added_cost() {
+    const int64_t cost = added_fault_ns.load(std::memory_order_relaxed);
+    if (cost <= 0) return;
+    const int64_t until = clock_ns(CLOCK_MONOTONIC) + cost;
+    while (clock_ns(CLOCK_MONOTONIC) < until) {
+    }
+}
+
+// A write that may begin the next picture goes through alone, single-stepped, with the bytes
+// around it kept; finish_step decides after it (the file's opening comment tells how).
+void step_write(int page, uint64_t place, uint8_t *address) {
+    stepped_write &step = pacer.step;
+    step.start = std::max(address - step_reach, pacer.window);
+    step.length = size_t(std::min(address + step_reach, pacer.window + window_size) - step.start);
+    std::copy_n(step.start, step.length, step.before);
+    step.place = place;
+    step.page = page;
+    step.pages = 0;
+    step.on = true;
+    open_one_page(page);
+}
+
+// The write goes through, opening pages around it.
+void let_write_through(int page, uint64_t place, bool straddles) {
+    picture_state &picture = pacer.picture;
+    if (!beside_anchor(place)) picture.moved_on = true;
+    picture.lowest = std::min(picture.lowest, place);
+    const uint16_t opened = pages_to_open(page, place, pages_ahead(vga().mode()), straddles);
+    picture.pages_opened += uint64_t(std::popcount(uint16_t(opened & ~pacer.open_pages)));
+    open_only(opened);
+    pacer.closed_since = false;
+}
+
+// A write by the program's thread, by the instruction at `instruction`, faulted at `address` in
+// the window. True when the write is to go through alone, single-stepped.
+bool pace_program_write(uint8_t *address, greg_t instruction) {
+    spin_for_added_cost();
+    pacer.faults.fetch_add(1, std::memory_order_relaxed);
+    const int page = int(uint64_t(address - pacer.window) / page_bytes);
+    const uint64_t place = uint64_t(vga().bank()) * window_size + uint64_t(address - pacer.window);
+    // The same store faulted just below, in the page before: it reaches across the boundary.
+    const bool straddles = instruction == pacer.last_fault.instruction &&
+                           place > pacer.last_fault.place &&
+                           place - pacer.last_fault.place <= uint64_t(step_reach);
+    pacer.last_fault = {instruction, place};
+    if (pacer.step.on) { // the stepped store reaches into another closed page
+        open_one_page(page);
+        return true;
+    }
+    picture_state &picture = pacer.picture;
+    // A loop that never leaves the pages beside the anchor shows its next picture by writing
+    // there again after they closed; a picture that has only begun there writes on past it.
+    const bool may_begin =
+        near_anchor(place) &&
+        (picture.moved_on || (pacer.closed_since && place <= picture.anchor + near_bytes));
+    if (!pacer.pictures_begun) {
+        start_next_picture(place);
+    } else if (may_begin && picture.unchanged_steps < most_unchanged_steps) {
+        step_write(page, place, address);
+        return true;
+    } else if (may_begin) {
+        start_next_picture(place); // the steps changed nothing: the picture is still whole
+    } else if (picture.pages_opened >= budget_screens * screen_pages(vga().mode())) {
+        start_next_picture(picture.lowest);
+    }
+    let_write_through(page, place, straddles);
+    return false;
+}
+
+// The single-stepped write went through.
+void finish_step() {
+    stepped_write &step = pacer.step;
+    step.on = false;
+    uint8_t after[2 * step_reach];
+    std::copy_n(step.start, step.length, after);
+    // The instruction that began the picture came back and changed nothing there: the loop's
+    // next pass, over a part of the screen that stays the same. It begins the next picture.
+    const bool unchanged = std::equal(after, after + step.length, step.before);
+    if (unchanged && pacer.last_fault.instruction == pacer.picture.instruction) {
+        start_next_picture(step.place);
+        let_write_through(step.page, step.place, false);
+        return;
+    }
+    // Another store just below the anchor: the last store of the copy that began there, which
+    // writes its first bytes last. It belongs to this picture.
+    const uint64_t anchor = pacer.picture.anchor;
+    const bool ends_the_copy = pacer.last_fault.instruction != pacer.picture.instruction &&
+                               step.place < anchor && anchor - step.place <= uint64_t(step_reach);
+    if (unchanged || ends_the_copy) {
+        ++pacer.picture.unchanged_steps;
+        const uint16_t shut = uint16_t(step.pages & ~pacer.open_pages);
+        for (int page = 0; page < window_pages; ++page)
+            if (shut & (1u << page)) protect_pages(page, 1, false);
+        return;
+    }
+    // Only bytes the write changed differ, and their pages are writable.
+    for (size_t n = 0; n < step.length; ++n)
+        if (after[n] != step.before[n]) step.start[n] = step.before[n];
+    start_next_picture(step.place);
+    for (size_t n = 0; n < step.length; ++n)
+        if (after[n] != step.before[n]) step.start[n] = after[n];
+    let_write_through(step.page, step.place, false);
+}
+
+// Asked by the CPU throttle: true once the program has neither written the window nor read the
+// retrace status for idle_frames display frames.
+bool program_shows_nothing() {
+    const uint64_t activity = pacer.faults.load(std::memory_order_relaxed) + vga().status_reads();
+    const uint64_t count = now();
+    if (activity != pacer.seen_activity) {
+        pacer.seen_activity = activity;
+        pacer.active_at = count;
+        return false;
+    }
+    return count - pacer.active_at >= idle_frames * pit_input_hz / uint64_t(vga().refresh_hz());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Signal handlers
 
 bool in_window(const void *address) {
     const auto *byte = static_cast<const uint8_t *>(address);
@@ -172,8 +449,22 @@ void on_segv(int signal_number, siginfo_t *info, void *context) {
         protect_window(true); // interrupt time or another thread: never waits
         arm_close_timer();
     } else {
-        pace_program_write(static_cast<const uint8_t *>(info->si_addr));
+        greg_t *registers = static_cast<ucontext_t *>(context)->uc_mcontext.gregs;
+        if (pace_program_write(static_cast<uint8_t *>(info->si_addr), registers[REG_RIP]))
+            registers[REG_EFL] |= trap_flag;
     }
+    errno = saved_errno;
+}
+
+void on_trap(int signal_number, siginfo_t *, void *context) {
+    if (!pacer.step.on) {
+        signal(signal_number, SIG_DFL); // a trap of another kind
+        raise(signal_number);
+        return;
+    }
+    const int saved_errno = errno;
+    static_cast<ucontext_t *>(context)->uc_mcontext.gregs[REG_EFL] &= ~trap_flag;
+    finish_step();
     errno = saved_errno;
 }
 
@@ -188,7 +479,8 @@ bool close_timer_armed() {
 void on_close_timer(int) {
     const int saved_errno = errno;
     if (pacer.active.load(std::memory_order_relaxed) && !close_timer_armed()) {
-        protect_window(false);
+        close_window();
+        pacer.closed_since = true;
     }
     errno = saved_errno;
 }
@@ -199,8 +491,12 @@ bool install_handlers() {
     fault.sa_sigaction = on_segv;
     fault.sa_flags = SA_SIGINFO;
     sigemptyset(&fault.sa_mask);
-    sigaddset(&fault.sa_mask, close_signal); // the two handlers never interleave
+    sigaddset(&fault.sa_mask, close_signal);          // the handlers never interleave
+    sigaddset(&fault.sa_mask, cpu_throttle_signal()); // nor does the throttle's pause
+    struct sigaction trap = fault;
+    trap.sa_sigaction = on_trap;
     return sigaction(SIGSEGV, &fault, &pacer.previous_segv) == 0 &&
+           sigaction(SIGTRAP, &trap, nullptr) == 0 &&
            make_thread_timer(close_signal, on_close_timer, pacer.close_timer);
 }
 
@@ -214,13 +510,15 @@ void start_screen_pacing() {
         std::perror("virtual PC: cannot pace the screen; running at full speed");
         return;
     }
-    prctl(PR_SET_TIMERSLACK, 1UL); // bursts end on time, not up to 50 microseconds late
+    prctl(PR_SET_TIMERSLACK, 1UL); // pictures begin on time, not up to 50 microseconds late
     pacer.active.store(true);
-    protect_window(false);
+    close_window();
+    start_cpu_throttle(idle_share, program_shows_nothing);
 }
 
 void stop_screen_pacing() {
     if (!pacer.active.exchange(false)) return;
+    stop_cpu_throttle();
     timer_delete(pacer.close_timer);
     protect_window(true);
 }
@@ -230,7 +528,15 @@ bool screen_pacing_active() {
 }
 
 void screen_window_moved() {
-    if (pacer.active.load()) protect_window(false);
+    if (pacer.active.load()) close_window();
+}
+
+void add_screen_fault_cost(int64_t nanoseconds) {
+    added_fault_ns.store(nanoseconds);
+}
+
+void watch_picture_starts(void (*watcher)(uint64_t frame)) {
+    picture_watcher.store(watcher);
 }
 
 } // namespace virtual_pc

@@ -52,7 +52,7 @@ int16_t layertables[layers][256];
 mapobject layerobjects[object_room];
 int16_t layeractive[layers];
 int16_t stepx, stepy;
-int32_t framecount;
+int64_t framecount; // a set-up outside the menu draws nothing and counts fast
 
 bool known_setup() {
     return setupchoice >= 0 && setupchoice < setups;

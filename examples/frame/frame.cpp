@@ -36,8 +36,8 @@ void print_r1_rate(double rate) {
     printf("\nAverage frame rate: %2.2f frames/sec\n", rate);
 }
 
-void print_r2_frames(int32_t frames) {
-    printf("Number of Frames: %i\n", frames);
+void print_r2_frames(int64_t frames) {
+    printf("Number of Frames: %lli\n", static_cast<long long>(frames));
 }
 
 void print_r2_rate(double rate) {
@@ -73,9 +73,9 @@ bool key_down(int scan_code) {
     return zkeys[scan_code] != 0;
 }
 
-int32_t play_until_esc(void (*one_pass)()) {
+int64_t play_until_esc(void (*one_pass)()) {
     constexpr int esc_key = 0x01;
-    int32_t passes = 0;
+    int64_t passes = 0;
     do {
         one_pass();
         ++passes;
@@ -106,7 +106,7 @@ void print_report_r1_whole_seconds(int32_t ticks, int32_t frames) {
     print_r1_rate(ratio(double(frames), double(ticks / 100)));
 }
 
-void print_report_r2(int32_t ticks, int32_t frames) {
+void print_report_r2(int32_t ticks, int64_t frames) {
     print_r2_frames(frames);
     printf("Time elapsed:     %7.2f seconds\n", ticks * 0.01);
     print_r2_rate(ratio(double(frames), ticks * 0.01));

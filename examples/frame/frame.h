@@ -26,8 +26,8 @@ void wait_for_key();
 // Whether the key of the scan code is down, by the keyboard handler's table.
 bool key_down(int scan_code);
 // The frame loop: passes until Esc is down at the end of one (so at least one); gives the number
-// of passes.
-int32_t play_until_esc(void (*one_pass)());
+// of passes, counted wide enough for a loop that draws nothing and runs for days.
+int64_t play_until_esc(void (*one_pass)());
 
 // Makes the screen the drawing target and copies the slot's window buffer to its top-left corner.
 void show_window_buffer(int slot);
@@ -40,6 +40,6 @@ int16_t ask_window_size(const char *prompt, int16_t current, int least, int most
 // (a run shorter than a tick, or than a second for the whole-seconds rate) is printed as 0.
 void print_report_r1(int32_t ticks, int32_t frames);
 void print_report_r1_whole_seconds(int32_t ticks, int32_t frames); // demo55's frame-rate line
-void print_report_r2(int32_t ticks, int32_t frames);
+void print_report_r2(int32_t ticks, int64_t frames);
 void print_report_r2_without_time(int32_t ticks, int32_t frames); // demo58, 40 ticks a second
 void print_report_r3(int32_t ticks, int32_t frames);

@@ -92,6 +92,10 @@ TEST(frame, reports_print_their_patterns) {
         {"R2", [] { print_report_r2(1000, 300); },
          "Number of Frames: 300\nTime elapsed:       10.00 seconds\n"
          "Frame Rate:       30.000000\n"},
+        {"R2 of a loop that drew nothing for hours",
+         [] { print_report_r2(1'600'000, 5'000'000'000); },
+         "Number of Frames: 5000000000\nTime elapsed:     16000.00 seconds\n"
+         "Frame Rate:       312500.000000\n"},
         {"R2 at 40 ticks a second", [] { print_report_r2_without_time(400, 123); },
          "Number of Frames: 123\nFrame Rate:       12.300000\n"},
         {"R3", [] { print_report_r3(700, 350); },

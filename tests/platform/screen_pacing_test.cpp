@@ -1,8 +1,10 @@
 // Display pacing (ZBK_CPU_SPEED=paced, the default in a window or headless): an unpaced loop that
-// draws a picture after another gets one picture per display frame, on an idle host and on one
-// whose every core is busy; a loop paced by the retrace keeps every retrace; the timer and delays
-// keep real time while the loop is paced; and a program that is ending is paced no more. Each
-// test needs a machine of its own (ctest runs every test in a process of its own).
+// draws a picture after another gets one picture per display frame, and each picture is whole
+// where a picture begins, whatever a write fault costs on the host (the tests make it cost more
+// on purpose) and while every core is busy; a frame of several windows side by side is one
+// picture; a loop paced by the retrace keeps every retrace; the timer and delays keep real time;
+// a loop that shows nothing gets a bounded share of a core; and a program that is ending is paced
+// no more. Each test needs a machine of its own (ctest runs every test in a process of its own).
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -12,13 +14,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "devices/vga.h"
 #include "machine.h"
 #include "machine_parts.h"
 #include "own_process.h"
+#include "screen_pacer.h"
+#include "thread_times.h"
 #include "zbk.h"
 
 extern char **environ;
@@ -28,34 +34,189 @@ namespace {
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
+void boot_paced() {
+    setenv("ZBK_FRONTEND", "none", 1);
+    setenv("ZBK_CPU_SPEED", "paced", 1);
+    zstartvga(); // boots the machine; mode 13h scans 70 frames a second
+}
+
 class screen_pacing : public testing::Test {
   protected:
     void SetUp() override {
         SKIP_UNLESS_ALONE_IN_PROCESS();
-        setenv("ZBK_FRONTEND", "none", 1);
-        setenv("ZBK_CPU_SPEED", "paced", 1);
-        zstartvga(); // boots the machine; mode 13h scans 70 frames a second
+        boot_paced();
     }
 };
 
-// One picture: the whole screen copied from a buffer, row by row, as a game copies its window.
-void draw_picture(const std::vector<uint8_t> &picture) {
-    for (int row = 0; row < 200; ++row)
-        std::memcpy(ztargetbits + row * 320, picture.data() + row * 320, 320);
+// The colour of picture n: never 0, so that the cleared screen is no picture.
+uint8_t colour_of(int n) {
+    return uint8_t(1 + n % 255);
 }
 
-// Pictures an unpaced loop draws in `duration`, per second.
-double pictures_per_second(std::chrono::milliseconds duration) {
-    std::vector<uint8_t> picture(64000);
+// A picture loop: the rectangles a picture draws (the same each picture, or moving with n) in
+// the mode it draws in, each a block of the picture's colour pasted as programs paste.
+struct rectangle {
+    int x, y, width, height;
+};
+struct picture_loop {
+    const char *name;
+    int mode;       // 0x13, or a VESA mode
+    int refresh_hz; // the mode's display frames a second
+    std::function<std::vector<rectangle>(int n)> rectangles;
+    bool head_last = false; // the screen copied as a long copy does when the bytes are unaligned:
+                            // from byte 32 on first, its first 32 bytes last
+};
+
+// Boxes around three objects that move a few pixels a picture and bounce, each box the union of
+// where the object was and is, copied in the objects' order (as a 3D viewer flushes its work).
+std::vector<rectangle> object_boxes(int n) {
+    std::vector<rectangle> boxes;
+    for (int object = 0; object < 3; ++object) {
+        const int span_x = 320 - 60, span_y = 200 - 50, step = n * (2 + object);
+        const int x = (step + 90 * object) % (2 * span_x),
+                  y = (step / 2 + 40 * object) % (2 * span_y);
+        const int bounce_x = x < span_x ? x : 2 * span_x - x;
+        const int bounce_y = y < span_y ? y : 2 * span_y - y;
+        boxes.push_back({bounce_x, bounce_y, 60, 50});
+    }
+    return boxes;
+}
+
+const picture_loop whole_screen{"whole_screen", 0x13, 70, [](int) {
+                                    return std::vector<rectangle>{{0, 0, 320, 200}};
+                                }};
+const picture_loop four_windows{"four_windows", 0x13, 70, [](int) {
+                                    return std::vector<rectangle>{{0, 0, 128, 96},
+                                                                  {128, 0, 128, 96},
+                                                                  {0, 100, 128, 96},
+                                                                  {128, 100, 128, 96}};
+                                }};
+const picture_loop two_windows_stacked{
+    "two_windows_stacked", 0x13, 70, [](int) {
+        return std::vector<rectangle>{{0, 0, 320, 96}, {0, 100, 320, 96}};
+    }};
+const picture_loop moving_boxes{"moving_boxes", 0x13, 70, object_boxes};
+const picture_loop screen_head_last{"screen_head_last", 0x13, 70,
+                                    [](int) {
+                                        return std::vector<rectangle>{{0, 0, 320, 200}};
+                                    },
+                                    true};
+const picture_loop vesa_screen{"vesa_640x480", 0x101, 60, [](int) {
+                                   return std::vector<rectangle>{{0, 0, 640, 480}};
+                               }};
+
+// The loop whose pictures the watcher checks, and the last picture it finished drawing.
+const picture_loop *watched_loop = nullptr;
+std::atomic<int> pictures_drawn{0};
+std::atomic<int> pictures_begun{0};
+std::atomic<int> torn_pictures{0};
+
+uint8_t shown_pixel(int x, int y) {
+    const uint32_t line = virtual_pc::vga().line_bytes();
+    return virtual_pc::vga().video_memory()[uint32_t(y) * line + uint32_t(x)];
+}
+
+// Where a picture begins, the one drawn last must stand whole in video memory.
+void check_whole_picture(uint64_t) {
+    pictures_begun.fetch_add(1, std::memory_order_relaxed);
+    const int last = pictures_drawn.load(std::memory_order_relaxed);
+    if (last == 0) return;
+    for (const rectangle &box : watched_loop->rectangles(last))
+        for (int y = box.y; y < box.y + box.height; y += 3)
+            for (int x = box.x; x < box.x + box.width; x += 3)
+                if (shown_pixel(x, y) != colour_of(last)) {
+                    torn_pictures.fetch_add(1, std::memory_order_relaxed);
+                    return;
+                }
+}
+
+void set_mode(const picture_loop &loop) {
+    if (loop.mode != 0x13) {
+        ASSERT_EQ(zsetvesamode(loop.mode), 1);
+    }
+}
+
+void draw_picture(const picture_loop &loop, int n, std::vector<block *> &blocks) {
+    if (loop.head_last) {
+        std::vector<uint8_t> picture(64000, colour_of(n));
+        std::memcpy(ztargetbits + 32, picture.data() + 32, picture.size() - 32);
+        std::memcpy(ztargetbits, picture.data(), 32);
+        return;
+    }
+    for (const rectangle &box : loop.rectangles(n)) {
+        block *&b = blocks.emplace_back(zcreateblock(box.width, box.height));
+        std::memset(block_pixels(b), colour_of(n), size_t(box.width) * size_t(box.height));
+        if (loop.mode == 0x13) {
+            zpasteblock(box.x, box.y, b, 0);
+        } else {
+            zpastevesablock(box.x, box.y, b, 0);
+        }
+    }
+}
+
+struct pace_measurement {
+    double pictures_per_second = 0;
+    double share_kept_waiting = 0; // of the time, the host ran other work while the loop was ready
+};
+
+// Pictures the loop draws in `duration`, per second, as fast as it may.
+pace_measurement draw_for(const picture_loop &loop, std::chrono::milliseconds duration) {
+    const thread_times before = thread_times_now();
     int pictures = 0;
     const auto start = steady::now();
+    std::vector<block *> made;
     while (steady::now() - start < duration) {
-        picture[size_t(pictures) % picture.size()] = uint8_t(pictures); // the next picture
-        draw_picture(picture);
         ++pictures;
+        draw_picture(loop, pictures, made);
+        pictures_drawn.store(pictures, std::memory_order_relaxed);
+        for (block *b : made) zdiscardblock(b);
+        made.clear();
     }
-    return pictures / std::chrono::duration<double>(steady::now() - start).count();
+    const double seconds = std::chrono::duration<double>(steady::now() - start).count();
+    return {pictures / seconds, (thread_times_now().waiting - before.waiting) / seconds};
 }
+
+// The display's rate, less only the frames a crowded host kept the loop waiting for.
+void expect_display_rate(const pace_measurement &measured, int refresh_hz) {
+    EXPECT_GT(measured.pictures_per_second,
+              refresh_hz * (1 - 2 * measured.share_kept_waiting) - 0.04 * refresh_hz)
+        << "kept waiting " << measured.share_kept_waiting;
+    EXPECT_LT(measured.pictures_per_second, refresh_hz * 1.04);
+}
+
+struct pace_case {
+    const picture_loop *loop;
+    int64_t added_fault_ns; // on top of what a fault costs this host
+};
+
+class picture_pace : public screen_pacing, public testing::WithParamInterface<pace_case> {};
+
+TEST_P(picture_pace, is_one_whole_picture_per_display_frame) {
+    const pace_case &test = GetParam();
+    set_mode(*test.loop);
+    virtual_pc::add_screen_fault_cost(test.added_fault_ns);
+    watched_loop = test.loop;
+    virtual_pc::watch_picture_starts(check_whole_picture);
+    const pace_measurement measured = draw_for(*test.loop, 1500ms);
+    virtual_pc::watch_picture_starts(nullptr);
+    expect_display_rate(measured, test.loop->refresh_hz);
+    EXPECT_EQ(torn_pictures.load(), 0) << "of " << pictures_begun.load() << " pictures";
+}
+
+std::string pace_case_name(const testing::TestParamInfo<pace_case> &info) {
+    return std::string(info.param.loop->name) + "_fault_plus_" +
+           std::to_string(info.param.added_fault_ns / 1000) + "us";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    screen_pacing, picture_pace,
+    testing::Values(pace_case{&whole_screen, 0}, pace_case{&whole_screen, 5'000},
+                    pace_case{&whole_screen, 500'000}, pace_case{&screen_head_last, 0},
+                    pace_case{&screen_head_last, 500'000}, pace_case{&four_windows, 0},
+                    pace_case{&four_windows, 500'000}, pace_case{&two_windows_stacked, 500'000},
+                    pace_case{&moving_boxes, 0}, pace_case{&moving_boxes, 500'000},
+                    pace_case{&vesa_screen, 0}, pace_case{&vesa_screen, 500'000}),
+    pace_case_name);
 
 // Every core busy: threads that spin, and threads that start short processes one after another,
 // as a build does.
@@ -89,73 +250,84 @@ class host_load {
     std::vector<std::thread> workers_;
 };
 
-TEST_F(screen_pacing, an_unpaced_loop_draws_one_picture_per_frame) {
-    const double rate = pictures_per_second(1500ms);
-    EXPECT_GT(rate, 60);
-    EXPECT_LT(rate, 80);
-}
-
-// Seconds this thread has spent ready to run while the host ran other work.
-double seconds_kept_waiting() {
-    std::ifstream schedstat("/proc/thread-self/schedstat");
-    double running_ns = 0, waiting_ns = 0;
-    schedstat >> running_ns >> waiting_ns;
-    return waiting_ns * 1e-9;
-}
-
 TEST_F(screen_pacing, holds_its_rate_while_every_core_is_busy) {
     const host_load load;
-    const double waited_before = seconds_kept_waiting();
-    const double rate = pictures_per_second(1500ms);
-    const double share_kept_waiting = (seconds_kept_waiting() - waited_before) / 1.5;
-    // Below the display's rate only by the frames the crowded host kept the loop waiting for.
-    EXPECT_GT(rate, 70 * (1 - 2 * share_kept_waiting) - 5) << share_kept_waiting;
-    EXPECT_LT(rate, 80);
+    expect_display_rate(draw_for(whole_screen, 1500ms), 70);
 }
 
-TEST_F(screen_pacing, a_loop_paced_by_the_retrace_keeps_every_retrace) {
-    std::vector<uint8_t> picture(64000, 7);
+class retrace_paced : public screen_pacing,
+                      public testing::WithParamInterface<const picture_loop *> {};
+
+TEST_P(retrace_paced, keeps_every_retrace) {
+    const picture_loop &loop = *GetParam();
+    std::vector<block *> made;
     int pictures = 0;
+    const double waited_before = thread_times_now().waiting;
     const auto start = steady::now();
     while (steady::now() - start < 1s) {
         zawaitretrace();
-        picture[size_t(pictures)] = uint8_t(pictures);
-        draw_picture(picture);
-        ++pictures;
+        draw_picture(loop, ++pictures, made);
+        for (block *b : made) zdiscardblock(b);
+        made.clear();
     }
-    const double rate = pictures / std::chrono::duration<double>(steady::now() - start).count();
-    EXPECT_GT(rate, 64);
-    EXPECT_LT(rate, 72);
+    const double seconds = std::chrono::duration<double>(steady::now() - start).count();
+    const double kept_waiting = (thread_times_now().waiting - waited_before) / seconds;
+    EXPECT_GT(pictures / seconds, 70 * (1 - 2 * kept_waiting) - 6) << kept_waiting;
+    EXPECT_LT(pictures / seconds, 72);
 }
+
+INSTANTIATE_TEST_SUITE_P(screen_pacing, retrace_paced,
+                         testing::Values(&whole_screen, &screen_head_last),
+                         [](const testing::TestParamInfo<const picture_loop *> &info) {
+                             return std::string(info.param->name);
+                         });
 
 std::atomic<int> ticks{0};
 void count_tick() {
     ticks.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The timer's handler runs on the machine's own thread, which a crowded host keeps waiting about
+// as long as the loop's.
 TEST_F(screen_pacing, the_timer_and_delays_keep_real_time_meanwhile) {
     constexpr int hundred_a_second = 11931;
     zhooktimer();
     zattachtick(count_tick, hundred_a_second);
     const auto start = steady::now();
-    pictures_per_second(1000ms);
+    const pace_measurement measured = draw_for(whole_screen, 1000ms);
     const double seconds = std::chrono::duration<double>(steady::now() - start).count();
     zdetachtick();
     zunhooktimer();
-    EXPECT_NEAR(ticks.load(), 100 * seconds, 4);
+    EXPECT_LT(ticks.load(), 100 * seconds + 4);
+    EXPECT_GT(ticks.load(), 100 * seconds * (1 - 2 * measured.share_kept_waiting) - 4);
 
     const auto before = steady::now();
     delay(100);
     EXPECT_LT(steady::now() - before, 130ms);
 }
 
+// A loop that writes nothing the virtual PC sees (it tests a variable the keyboard handler would
+// set) neither takes a whole core nor keeps one from the rest of the host.
+TEST_F(screen_pacing, a_loop_that_shows_nothing_gets_a_bounded_share_of_a_core) {
+    volatile uint64_t passes = 0;
+    const auto spin = [&](std::chrono::milliseconds duration) {
+        const auto end = steady::now() + duration;
+        while (steady::now() < end) passes = passes + 1;
+    };
+    spin(400ms); // long enough to be seen as idle
+    const thread_times before = thread_times_now();
+    const auto start = steady::now();
+    spin(1000ms);
+    const double seconds = std::chrono::duration<double>(steady::now() - start).count();
+    EXPECT_LT((thread_times_now().running - before.running) / seconds, 0.35);
+}
+
 // The exit runs this after the machine's own shutdown (it was registered before the machine
 // started): pictures drawn then go at full speed.
-steady::time_point exit_pictures_start;
 void draw_pictures_at_exit() {
     const auto start = steady::now();
     const std::vector<uint8_t> picture(64000, 3);
-    for (int n = 0; n < 70; ++n) draw_picture(picture);
+    for (int n = 0; n < 70; ++n) std::memcpy(ztargetbits, picture.data(), picture.size());
     _exit(steady::now() - start < 200ms ? 0 : 1);
 }
 
@@ -165,10 +337,8 @@ TEST(screen_pacing_at_exit, a_program_that_ends_is_paced_no_more) {
     EXPECT_EXIT(
         {
             std::atexit(draw_pictures_at_exit);
-            setenv("ZBK_FRONTEND", "none", 1);
-            setenv("ZBK_CPU_SPEED", "paced", 1);
-            zstartvga();
-            pictures_per_second(100ms);
+            boot_paced();
+            draw_for(whole_screen, 100ms);
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -14,23 +13,12 @@
 #include "machine_parts.h"
 #include "own_process.h"
 #include "runtime.h"
+#include "thread_times.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
-
-// This thread's time on a CPU and its time spent ready to run but waiting for one (the host's
-// other work), in seconds, from the scheduler's statistics.
-struct thread_times {
-    double running = 0, waiting = 0;
-};
-thread_times thread_times_now() {
-    std::ifstream schedstat("/proc/thread-self/schedstat");
-    double running_ns = 0, waiting_ns = 0;
-    schedstat >> running_ns >> waiting_ns;
-    return {running_ns * 1e-9, waiting_ns * 1e-9};
-}
 
 double seconds_since(steady::time_point start) {
     return std::chrono::duration<double>(steady::now() - start).count();
