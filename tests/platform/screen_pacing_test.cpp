@@ -113,7 +113,9 @@ std::atomic<int> torn_pictures{0};
 
 uint8_t shown_pixel(int x, int y) {
     const uint32_t line = virtual_pc::vga().line_bytes();
-    return virtual_pc::vga().video_memory()[uint32_t(y) * line + uint32_t(x)];
+    uint8_t pixel = 0;
+    virtual_pc::vga().read_video_memory(uint64_t(y) * line + uint64_t(x), 1, &pixel);
+    return pixel;
 }
 
 // Where a picture begins, the one drawn last must stand whole in video memory.
