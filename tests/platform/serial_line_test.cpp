@@ -195,6 +195,7 @@ TEST(hayes_modem, a_call_connects_once_the_far_modem_answers) {
     EXPECT_EQ(m.a.read_until("again"), "again");
     m.a.skip(1.1);
     m.a.type("+++");
+    EXPECT_EQ(m.b.read_until("+++"), "+++");
     m.a.skip(1.1);
     m.a.read_until("OK\r\n");
     m.a.type("ATH\r");
