@@ -25,6 +25,8 @@ class shown_frame : public testing::Test {
   protected:
     void SetUp() override {
         virtual_pc::use_virtual_clock();
+        // An earlier case's retrace waits are long past, as in a process of its own.
+        virtual_pc::advance_clock(virtual_pc::pit_input_hz / 2);
         set_video_mode(0x13);
         std::memset(linear(0xA0000), background, width * 200);
     }
