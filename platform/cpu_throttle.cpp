@@ -29,8 +29,7 @@ namespace virtual_pc {
 namespace {
 
 struct cpu_throttle {
-    double share = 1; // of one host core
-    bool (*applies)() = nullptr;
+    double share = 1;     // of one host core
     int64_t slice_ns = 0; // the wall time the thread runs between two pauses
     timer_t timer{};
     std::atomic<bool> active{false};
@@ -75,7 +74,6 @@ void pace_program_thread() {
     const double lowest = waited ? 0 : -t.share * double(longest_debt_ns);
     t.credit_ns =
         std::clamp(t.credit_ns + t.share * double(elapsed) - double(used), lowest, slice_credit);
-    if (t.applies && !t.applies()) t.credit_ns = slice_credit; // at full speed meanwhile
     if (t.credit_ns >= 0) {
         arm_throttle_timer(waited ? waiting_check_ns : t.slice_ns);
         return;
@@ -103,17 +101,12 @@ void stop_cpu_throttle() {
     timer_delete(throttle.timer);
 }
 
-int cpu_throttle_signal() {
-    return SIGRTMIN + 2;
-}
-
-void start_cpu_throttle(double share, bool (*applies)()) {
+void start_cpu_throttle(double share) {
     if (!(share > 0 && share < 1)) return;
     throttle.share = share;
-    throttle.applies = applies;
     throttle.slice_ns =
         std::max(int64_t(share * double(longest_pause_ns) / (1 - share)), shortest_slice_ns);
-    if (!make_thread_timer(cpu_throttle_signal(), on_throttle_signal, throttle.timer)) {
+    if (!make_thread_timer(SIGRTMIN + 2, on_throttle_signal, throttle.timer)) {
         std::perror("virtual PC: cannot set up the CPU speed; running at full speed");
         return;
     }

@@ -5,13 +5,10 @@ namespace virtual_pc {
 
 // Real-time mode: limits the calling thread (the program's) to `share` of one host core, checked
 // at interrupt time so that it holds in loops that call nothing; a share of 1 or more (or none)
-// leaves it at full speed. With `applies`, only while it says so (it is called in the signal
-// handler, on the thread, each time the throttle looks).
-void start_cpu_throttle(double share, bool (*applies)() = nullptr);
+// leaves it at full speed.
+void start_cpu_throttle(double share);
 // Ends the limit; stopping the interrupt delivery calls it.
 void stop_cpu_throttle();
-// The signal the throttle interrupts the thread with; a handler that must not be paused blocks it.
-int cpu_throttle_signal();
 
 // Work the machine does on the host for the program (the DOS reading host directories and
 // files) is the disk's time, not the program's: the CPU time the calling thread spends inside

@@ -28,9 +28,8 @@
 // ones (an eighth of a screenful, so that a picture costs a dozen faults in any mode), except the
 // pages beside the anchor, which stay closed once the picture left them so that the next
 // picture's first write faults. Open pages close half a display frame after they opened, for a
-// loop that never leaves them. A loop that shows the virtual PC nothing (no window write, no read
-// of the retrace status) for idle_frames display frames is held to idle_share of a host core by
-// the CPU throttle, so that it neither burns a host core nor runs its counters away.
+// loop that never leaves them. A loop that shows nothing and calls nothing is put to sleep by the
+// watcher of quiet loops (quiet_loops.cpp), so that it neither burns a host core nor runs away.
 //
 // Writes at interrupt time (the mouse cursor), from other threads, or with interrupts disabled
 // never wait, so no interrupt is held back by a pause. The handlers otherwise make only
@@ -57,7 +56,6 @@
 #include "bus.h"
 #include "clock.h"
 #include "cpu_lock.h"
-#include "cpu_throttle.h"
 #include "devices/vga.h"
 #include "runtime.h"
 #include "thread_timer.h"
@@ -85,10 +83,6 @@ constexpr ptrdiff_t step_reach = 64;
 constexpr int most_unchanged_steps = 4;
 // The trap flag: the CPU stops after the next instruction.
 constexpr greg_t trap_flag = 0x100;
-// A loop that shows the virtual PC nothing for this many frames gets this share of a host core
-// (a program that computes for a frame or two before its next picture runs at full speed).
-constexpr uint64_t idle_frames = 16;
-constexpr double idle_share = 0.2;
 
 struct picture_state {
     uint64_t anchor = 0;       // where in video memory the picture's first write went
@@ -127,9 +121,6 @@ struct pacer_state {
         greg_t instruction = 0;
         uint64_t place = 0;
     } last_fault; // the instruction and place of the last fault
-    std::atomic<uint64_t> faults{0};
-    uint64_t seen_activity = 0; // faults and status reads when the throttle last asked
-    uint64_t active_at = 0;     // the clock then, when they had changed
 };
 pacer_state pacer;
 
@@ -341,7 +332,6 @@ void let_write_through(int page, uint64_t place, bool straddles) {
 // the window. True when the write is to go through alone, single-stepped.
 bool pace_program_write(uint8_t *address, greg_t instruction) {
     spin_for_added_cost();
-    pacer.faults.fetch_add(1, std::memory_order_relaxed);
     const int page = int(uint64_t(address - pacer.window) / page_bytes);
     const uint64_t place = uint64_t(vga().bank()) * window_size + uint64_t(address - pacer.window);
     // The same store faulted just below, in the page before: it reaches across the boundary.
@@ -406,19 +396,6 @@ void finish_step() {
     for (size_t n = 0; n < step.length; ++n)
         if (after[n] != step.before[n]) step.start[n] = after[n];
     let_write_through(step.page, step.place, false);
-}
-
-// Asked by the CPU throttle: true once the program has neither written the window nor read the
-// retrace status for idle_frames display frames.
-bool program_shows_nothing() {
-    const uint64_t activity = pacer.faults.load(std::memory_order_relaxed) + vga().status_reads();
-    const uint64_t count = now();
-    if (activity != pacer.seen_activity) {
-        pacer.seen_activity = activity;
-        pacer.active_at = count;
-        return false;
-    }
-    return count - pacer.active_at >= idle_frames * pit_input_hz / uint64_t(vga().refresh_hz());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -491,8 +468,7 @@ bool install_handlers() {
     fault.sa_sigaction = on_segv;
     fault.sa_flags = SA_SIGINFO;
     sigemptyset(&fault.sa_mask);
-    sigaddset(&fault.sa_mask, close_signal);          // the handlers never interleave
-    sigaddset(&fault.sa_mask, cpu_throttle_signal()); // nor does the throttle's pause
+    sigaddset(&fault.sa_mask, close_signal); // the handlers never interleave
     struct sigaction trap = fault;
     trap.sa_sigaction = on_trap;
     return sigaction(SIGSEGV, &fault, &pacer.previous_segv) == 0 &&
@@ -513,12 +489,10 @@ void start_screen_pacing() {
     prctl(PR_SET_TIMERSLACK, 1UL); // pictures begin on time, not up to 50 microseconds late
     pacer.active.store(true);
     close_window();
-    start_cpu_throttle(idle_share, program_shows_nothing);
 }
 
 void stop_screen_pacing() {
     if (!pacer.active.exchange(false)) return;
-    stop_cpu_throttle();
     timer_delete(pacer.close_timer);
     protect_window(true);
 }
