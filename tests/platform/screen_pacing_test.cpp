@@ -3,8 +3,8 @@
 // where a picture begins, whatever a write fault costs on the host (the tests make it cost more
 // on purpose) and while every core is busy; a frame of several windows side by side is one
 // picture; a loop paced by the retrace keeps every retrace; the timer and delays keep real time;
-// a loop that shows nothing gets a bounded share of a core (the quiet-loop watcher); and a program that is ending is paced
-// no more. Each test needs a machine of its own (ctest runs every test in a process of its own).
+// a loop that shows nothing gets a bounded share of a core (the quiet-loop watcher); and a
+// program that is ending is paced no more. Each test needs a machine of its own (ctest runs every test in a process of its own).
 #include <gtest/gtest.h>
 
 #include <spawn.h>
