@@ -55,13 +55,6 @@ last_poll *find(uint32_t source) {
     return nullptr;
 }
 
-// The count at which the display frame after the one at `count` starts.
-uint64_t next_frame_start(uint64_t count) {
-    const auto hz = uint64_t(vga().refresh_hz());
-    const uint64_t frame = count * hz / pit_input_hz + 1;
-    return (frame * pit_input_hz + hz - 1) / hz;
-}
-
 bool may_sleep_here() {
     return state().active.load(std::memory_order_relaxed) && !in_interrupt() &&
            !interrupts_disabled_here();
@@ -101,7 +94,7 @@ bool wait_while_repeated(uint32_t source, const poll_answer &answer) {
         last->activity != s.activity.load(std::memory_order_relaxed) ||
         count >= last->answer.steady_until)
         return false;
-    const uint64_t until = std::min(answer.steady_until, next_frame_start(count));
+    const uint64_t until = std::min(answer.steady_until, vga().frame_start(vga().frame_at(count) + 1));
     if (until <= count) return false;
     s.sleepers.fetch_add(1);
     s.woken.wait_until(lock, host_time_of(until), [&] { return s.events.load() != seen; });

@@ -127,14 +127,6 @@ pacer_state pacer;
 std::atomic<int64_t> added_fault_ns{0};
 std::atomic<void (*)(uint64_t)> picture_watcher{nullptr};
 
-// The display frame at clock count `count` and the count at which a frame starts.
-uint64_t frame_at(uint64_t count, int refresh_hz) {
-    return count * uint64_t(refresh_hz) / pit_input_hz;
-}
-uint64_t start_of_frame(uint64_t frame, int refresh_hz) {
-    return (frame * pit_input_hz + uint64_t(refresh_hz) - 1) / uint64_t(refresh_hz);
-}
-
 void sleep_until_count(uint64_t count) {
     const auto host = host_time_of(count).time_since_epoch();
     sleep_until_ns(std::chrono::duration_cast<std::chrono::nanoseconds>(host).count());
@@ -280,14 +272,13 @@ bool may_wait() {
 
 // The next picture, anchored at `anchor`, waits for its display frame and begins.
 void start_next_picture(uint64_t anchor) {
-    const int refresh_hz = vga().refresh_hz();
-    uint64_t frame = frame_at(now(), refresh_hz);
+    uint64_t frame = vga().frame_at(now());
     if (!pacer.pictures_begun || !may_wait() || polls_the_retrace()) {
         pacer.next_frame = frame + 1;
     } else {
         if (pacer.next_frame + catch_up_frames < frame) pacer.next_frame = frame - catch_up_frames;
         if (pacer.next_frame > frame) {
-            sleep_until_count(start_of_frame(pacer.next_frame, refresh_hz));
+            sleep_until_count(vga().frame_start(pacer.next_frame));
             frame = pacer.next_frame;
         }
         ++pacer.next_frame;

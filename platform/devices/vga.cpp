@@ -406,7 +406,12 @@ void vga_card::write_dac_data(uint8_t value) {
 }
 
 uint64_t vga_card::frame_at(uint64_t count) const {
-    return count * static_cast<uint64_t>(layout_->refresh_hz) / pit_input_hz;
+    return count * static_cast<uint64_t>(refresh_hz()) / pit_input_hz;
+}
+
+uint64_t vga_card::frame_start(uint64_t frame) const {
+    const auto hz = static_cast<uint64_t>(refresh_hz());
+    return (frame * pit_input_hz + hz - 1) / hz;
 }
 
 uint8_t vga_card::input_status(uint64_t count) {

@@ -112,6 +112,8 @@ class vga_card {
     // The display frame (counted from boot) at clock count `count`: each frame starts with its
     // vertical retrace.
     uint64_t frame_at(uint64_t count) const;
+    // The clock count at which display frame `frame` starts.
+    uint64_t frame_start(uint64_t frame) const;
     // Reads of the input status register so far: a program that polls the retrace paces itself.
     uint64_t status_reads() const { return status_reads_.load(std::memory_order_relaxed); }
     // Whether the input status register was read at clock count `count` or later.
