@@ -12,10 +12,17 @@
 // - Such a write goes through alone, single-stepped, and the bytes around it are compared after
 //   it. Made by the store instruction that wrote the anchor, it begins the next picture (the
 //   loop's next pass). Another store that changed nothing (a copy that writes its first bytes
-//   again last) or one just below the anchor (that last store when the copy's bytes are
-//   unaligned) belongs to the picture. Any other store that changed something is taken back, the
-//   next picture begins, and the store is made again: so video memory holds the whole picture
-//   before at that moment, in whatever order the program's copy writes its bytes.
+//   again last) or one just behind the anchor (that last store when the copy's bytes are
+//   unaligned: below the anchor, or above it when the copy runs backward) belongs to the picture.
+//   Any other store that changed something is taken back, the next picture begins, and the store
+//   is made again: so video memory holds the whole picture before at that moment, in whatever
+//   order the program's copy writes its bytes.
+// - A host's library copies a long run forward or backward (it picks the direction by how the
+//   two addresses lie), so a picture may run up or down from its anchor, and the copy of a window
+//   under the first may reach the anchor's lines. A write that runs on into a page from the open
+//   page before or after it is such a copy going on, not the next picture coming back. Once the
+//   picture left the anchor's page, the page opens only for a run of writes there: a copy's lone
+//   first or last stores go through stepped, so that the page stays closed for the return.
 // - The next picture waits for the next display frame to begin in, unless the program read the
 //   retrace status since the picture before began (it paces itself and may draw a frame in pieces
 //   between its waits). The frames are counted on the machine's clock toward an absolute deadline:
@@ -81,6 +88,9 @@ constexpr ptrdiff_t step_reach = 64;
 // Stepped writes near the anchor that changed nothing, after which the next one begins the next
 // picture without a step (nothing visible has changed yet, so the picture before is still whole).
 constexpr int most_unchanged_steps = 4;
+// Writes in a row on the anchor's page, after the picture left it, that go through stepped before
+// the page opens for them: more than a copy's first or last stores.
+constexpr int most_steps_through = 4;
 // The trap flag: the CPU stops after the next instruction.
 constexpr greg_t trap_flag = 0x100;
 
@@ -90,12 +100,14 @@ struct picture_state {
     uint64_t lowest = 0;       // the lowest place its write faults went to (none: UINT64_MAX)
     uint64_t pages_opened = 0; // pages its faults made writable
     bool moved_on = false;     // one of its writes left the anchor's pages
+    bool runs_down = false;    // and that write went below the anchor (a copy made backward)
     int unchanged_steps = 0;   // single-stepped writes near the anchor that changed nothing
     uint64_t status_reads = 0; // the card's input status reads when it began
 };
 
 struct stepped_write {
     bool on = false;
+    bool may_begin = false;   // it may begin the next picture (else it only goes through)
     uint64_t place = 0;       // where in video memory it faulted
     int page = 0;             // and in which page of the window
     uint16_t pages = 0;       // the pages opened for it
@@ -117,10 +129,12 @@ struct pacer_state {
     uint16_t open_pages = 0;   // a bit for each writable page of the window
     bool closed_since = false; // the close timer closed the window since the last fault
     stepped_write step;
+    int steps_through = 0; // writes on the anchor's page in a row that went through stepped
     struct {
         greg_t instruction = 0;
         uint64_t place = 0;
-    } last_fault; // the instruction and place of the last fault
+        bool stepped_through = false; // it went through stepped, on the anchor's page
+    } last_fault;                     // the instruction and place of the last fault
 };
 pacer_state pacer;
 
@@ -163,6 +177,11 @@ bool near_anchor(uint64_t place) {
     const uint64_t anchor = pacer.picture.anchor;
     return distance(line_of(place), line_of(anchor)) <= near_lines &&
            distance(column_of(place), column_of(anchor)) <= near_bytes;
+}
+
+// On the page of video memory the anchor is on.
+bool on_anchor_page(uint64_t place) {
+    return place / page_bytes == pacer.picture.anchor / page_bytes;
 }
 
 // On a page of video memory with a line near the anchor's.
@@ -254,9 +273,10 @@ uint16_t pages_to_open(int page, uint64_t place, int ahead, bool straddles) {
 void begin_next_picture(uint64_t frame, uint64_t anchor) {
     // The display takes this frame's picture now, while it is still the whole one before.
     capture_frame_if_due();
-    pacer.picture = {anchor, pacer.last_fault.instruction, UINT64_MAX, 0, false,
+    pacer.picture = {anchor, pacer.last_fault.instruction, UINT64_MAX, 0, false, false,
                      0,      vga().status_reads()};
     pacer.pictures_begun = true;
+    pacer.steps_through = 0;
     if (auto *watcher = picture_watcher.load(std::memory_order_relaxed)) watcher(frame);
 }
 
@@ -296,8 +316,9 @@ void spin_for_added_cost() {
 
 // A write that may begin the next picture goes through alone, single-stepped, with the bytes
 // around it kept; finish_step decides after it (the file's opening comment tells how).
-void step_write(int page, uint64_t place, uint8_t *address) {
+void step_write(int page, uint64_t place, uint8_t *address, bool may_begin) {
     stepped_write &step = pacer.step;
+    step.may_begin = may_begin;
     step.start = std::max(address - step_reach, pacer.window);
     step.length = size_t(std::min(address + step_reach, pacer.window + window_size) - step.start);
     std::copy_n(step.start, step.length, step.before);
@@ -311,12 +332,27 @@ void step_write(int page, uint64_t place, uint8_t *address) {
 // The write goes through, opening pages around it.
 void let_write_through(int page, uint64_t place, bool straddles) {
     picture_state &picture = pacer.picture;
-    if (!beside_anchor(place)) picture.moved_on = true;
+    if (!beside_anchor(place) && !picture.moved_on) {
+        picture.moved_on = true;
+        picture.runs_down = place < picture.anchor;
+    }
     picture.lowest = std::min(picture.lowest, place);
     const uint16_t opened = pages_to_open(page, place, pages_ahead(vga().mode()), straddles);
     picture.pages_opened += uint64_t(std::popcount(uint16_t(opened & ~pacer.open_pages)));
     open_only(opened);
     pacer.closed_since = false;
+}
+
+// A store that faults at the first byte of a page whose page before is open, or in the last
+// bytes of one whose page after is open, is a copy running on into it, up or down (the next window
+// of a picture, reaching the anchor's lines), not the next picture coming back.
+bool runs_on_into(int page, uint64_t place) {
+    const uint64_t offset = place % page_bytes;
+    const auto is_open = [](int n) {
+        return n >= 0 && n < window_pages && (pacer.open_pages & (1u << n));
+    };
+    return (offset == 0 && is_open(page - 1)) ||
+           (offset >= page_bytes - uint64_t(step_reach) && is_open(page + 1));
 }
 
 // A write by the program's thread, by the instruction at `instruction`, faulted at `address` in
@@ -329,7 +365,13 @@ bool pace_program_write(uint8_t *address, greg_t instruction) {
     const bool straddles = instruction == pacer.last_fault.instruction &&
                            place > pacer.last_fault.place &&
                            place - pacer.last_fault.place <= uint64_t(step_reach);
-    pacer.last_fault = {instruction, place};
+    const bool goes_on = runs_on_into(page, place);
+    // The store just after one that went through stepped on the anchor's page: the same copy
+    // going on there (a row's second store).
+    const auto previous = pacer.last_fault;
+    const bool copy_goes_on = goes_on || (previous.stepped_through && place > previous.place &&
+                                          place - previous.place <= uint64_t(step_reach));
+    pacer.last_fault = {instruction, place, false};
     if (pacer.step.on) { // the stepped store reaches into another closed page
         open_one_page(page);
         return true;
@@ -338,26 +380,45 @@ bool pace_program_write(uint8_t *address, greg_t instruction) {
     // A loop that never leaves the pages beside the anchor shows its next picture by writing
     // there again after they closed; a picture that has only begun there writes on past it.
     const bool may_begin =
-        near_anchor(place) &&
+        near_anchor(place) && !copy_goes_on &&
         (picture.moved_on || (pacer.closed_since && place <= picture.anchor + near_bytes));
     if (!pacer.pictures_begun) {
         start_next_picture(place);
     } else if (may_begin && picture.unchanged_steps < most_unchanged_steps) {
-        step_write(page, place, address);
+        step_write(page, place, address, true);
         return true;
     } else if (may_begin) {
         start_next_picture(place); // the steps changed nothing: the picture is still whole
     } else if (picture.pages_opened >= budget_screens * screen_pages(vga().mode())) {
         start_next_picture(picture.lowest);
+    } else if (picture.moved_on && !goes_on && on_anchor_page(place) &&
+               pacer.steps_through < most_steps_through) {
+        // The anchor's page opens again only for a run of writes there: a few stores (a copy's
+        // first or last bytes, stored last) go through stepped, so that the page stays closed
+        // for the next picture's first write.
+        picture.lowest = std::min(picture.lowest, place);
+        pacer.last_fault.stepped_through = true;
+        ++pacer.steps_through;
+        step_write(page, place, address, false);
+        return true;
     }
+    pacer.steps_through = 0;
     let_write_through(page, place, straddles);
     return false;
+}
+
+// The pages a single-stepped write opened close again, but for those open before it.
+void shut_step_pages() {
+    const uint16_t shut = uint16_t(pacer.step.pages & ~pacer.open_pages);
+    for (int page = 0; page < window_pages; ++page)
+        if (shut & (1u << page)) protect_pages(page, 1, false);
 }
 
 // The single-stepped write went through.
 void finish_step() {
     stepped_write &step = pacer.step;
     step.on = false;
+    if (!step.may_begin) return shut_step_pages();
     uint8_t after[2 * step_reach];
     std::copy_n(step.start, step.length, after);
     // The instruction that began the picture came back and changed nothing there: the loop's
@@ -368,17 +429,16 @@ void finish_step() {
         let_write_through(step.page, step.place, false);
         return;
     }
-    // Another store just below the anchor: the last store of the copy that began there, which
-    // writes its first bytes last. It belongs to this picture.
+    // Another store just behind the anchor, below it or, in a picture that runs down, above it:
+    // the last store of the copy that began there, which writes its first (or last) bytes last.
+    // It belongs to this picture.
     const uint64_t anchor = pacer.picture.anchor;
+    const uint64_t behind = pacer.picture.runs_down ? step.place - anchor : anchor - step.place;
     const bool ends_the_copy = pacer.last_fault.instruction != pacer.picture.instruction &&
-                               step.place < anchor && anchor - step.place <= uint64_t(step_reach);
+                               step.place != anchor && behind <= uint64_t(step_reach);
     if (unchanged || ends_the_copy) {
         ++pacer.picture.unchanged_steps;
-        const uint16_t shut = uint16_t(step.pages & ~pacer.open_pages);
-        for (int page = 0; page < window_pages; ++page)
-            if (shut & (1u << page)) protect_pages(page, 1, false);
-        return;
+        return shut_step_pages();
     }
     // Only bytes the write changed differ, and their pages are writable.
     for (size_t n = 0; n < step.length; ++n)

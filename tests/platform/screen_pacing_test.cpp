@@ -1,11 +1,14 @@
 // Display pacing (ZBK_CPU_SPEED=paced, the default in a window or headless): an unpaced loop that
 // draws a picture after another gets one picture per display frame, and each picture is whole
-// where a picture begins, whatever a write fault costs on the host (the tests make it cost more
-// on purpose) and while every core is busy; a frame of several windows side by side is one
-// picture; a loop paced by the retrace keeps every retrace; the timer and delays keep real time;
-// a loop that shows nothing gets a bounded share of a core (the quiet-loop watcher); and a
-// program that is ending is paced no more. Each test needs a machine of its own (ctest runs every test in a process of its own).
+// where a picture begins, whichever way its copies run, whatever a write fault costs on the host
+// (the tests make it cost more on purpose) and while every core is busy; a frame of several windows
+// side by side is one picture; a loop paced by the retrace keeps every retrace; the timer and
+// delays keep real time; a loop that shows nothing gets a bounded share of a core (the quiet-loop
+// watcher); and a program that is ending is paced no more. Each test needs a machine of its own
+// (ctest runs every test in a process of its own).
 #include <gtest/gtest.h>
+
+#include <immintrin.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,17 +57,22 @@ uint8_t colour_of(int n) {
 }
 
 // A picture loop: the rectangles a picture draws (the same each picture, or moving with n) in
-// the mode it draws in, each a block of the picture's colour pasted as programs paste.
+// the mode it draws in, each of the picture's colour. They are pasted as blocks, as programs
+// paste, or, where orders are given, each copied as one run in the order a host's library copy
+// may store a long run (which it picks by the host and by how the two addresses lie to each
+// other): rectangle i in orders[i % size]. A copied rectangle spans whole lines of mode 13h.
 struct rectangle {
     int x, y, width, height;
 };
+// Forward: 128 bytes a pass from byte 32 on, its first 32 bytes last. Backward: 128 bytes a
+// pass from the end down, its last 32 bytes last.
+enum class copy_order { forward, backward };
 struct picture_loop {
     const char *name;
     int mode;       // 0x13, or a VESA mode
     int refresh_hz; // the mode's display frames a second
     std::function<std::vector<rectangle>(int n)> rectangles;
-    bool head_last = false; // the screen copied as a long copy does when the bytes are unaligned:
-                            // from byte 32 on first, its first 32 bytes last
+    std::vector<copy_order> orders = {};
 };
 
 // Boxes around three objects that move a few pixels a picture and bounce, each box the union of
@@ -91,16 +99,22 @@ const picture_loop four_windows{"four_windows", 0x13, 70, [](int) {
                                                                   {0, 100, 128, 96},
                                                                   {128, 100, 128, 96}};
                                 }};
-const picture_loop two_windows_stacked{
-    "two_windows_stacked", 0x13, 70, [](int) {
-        return std::vector<rectangle>{{0, 0, 320, 96}, {0, 100, 320, 96}};
-    }};
+std::vector<rectangle> stacked(int) {
+    return {{0, 0, 320, 96}, {0, 100, 320, 96}};
+}
+const picture_loop two_windows_stacked{"two_windows_stacked", 0x13, 70, stacked};
+const picture_loop two_windows_copied_backward{
+    "two_windows_copied_backward", 0x13, 70, stacked, {copy_order::backward}};
+const picture_loop two_windows_copied_both_ways{
+    "two_windows_copied_both_ways", 0x13, 70, stacked, {copy_order::backward, copy_order::forward}};
 const picture_loop moving_boxes{"moving_boxes", 0x13, 70, object_boxes};
-const picture_loop screen_head_last{"screen_head_last", 0x13, 70,
-                                    [](int) {
-                                        return std::vector<rectangle>{{0, 0, 320, 200}};
-                                    },
-                                    true};
+std::vector<rectangle> screen(int) {
+    return {{0, 0, 320, 200}};
+}
+const picture_loop screen_copied_forward{
+    "screen_copied_forward", 0x13, 70, screen, {copy_order::forward}};
+const picture_loop screen_copied_backward{
+    "screen_copied_backward", 0x13, 70, screen, {copy_order::backward}};
 const picture_loop vesa_screen{"vesa_640x480", 0x101, 60, [](int) {
                                    return std::vector<rectangle>{{0, 0, 640, 480}};
                                }};
@@ -118,14 +132,22 @@ uint8_t shown_pixel(int x, int y) {
     return pixel;
 }
 
+// Every third place from `first` on, and the last: the pixels of a box's side the check reads.
+std::vector<int> sample_places(int first, int count) {
+    std::vector<int> places;
+    for (int at = first; at < first + count - 1; at += 3) places.push_back(at);
+    places.push_back(first + count - 1);
+    return places;
+}
+
 // Where a picture begins, the one drawn last must stand whole in video memory.
 void check_whole_picture(uint64_t) {
     pictures_begun.fetch_add(1, std::memory_order_relaxed);
     const int last = pictures_drawn.load(std::memory_order_relaxed);
     if (last == 0) return;
     for (const rectangle &box : watched_loop->rectangles(last))
-        for (int y = box.y; y < box.y + box.height; y += 3)
-            for (int x = box.x; x < box.x + box.width; x += 3)
+        for (int y : sample_places(box.y, box.height))
+            for (int x : sample_places(box.x, box.width))
                 if (shown_pixel(x, y) != colour_of(last)) {
                     torn_pictures.fetch_add(1, std::memory_order_relaxed);
                     return;
@@ -138,14 +160,46 @@ void set_mode(const picture_loop &loop) {
     }
 }
 
+// 32 bytes at `at`, by stores of their own where the copy calls it; the empty asm keeps the
+// copy's loops loops of stores (the compiler would otherwise call the library's copy, whose order
+// is the host's).
+[[gnu::always_inline]] inline void store_32(uint8_t *to, const uint8_t *from, size_t at) {
+    for (size_t half = at; half < at + 32; half += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + half),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + half)));
+    asm volatile("" ::: "memory");
+}
+
+// A run of n bytes (a multiple of 32, at least 288) copied in one of the copy orders.
+[[gnu::noinline]] void copy_run(uint8_t *to, const uint8_t *from, size_t n, copy_order order) {
+    if (order == copy_order::forward) {
+        size_t at = 32;
+        for (; at + 128 <= n - 128; at += 128)
+            for (size_t store = at; store < at + 128; store += 32) store_32(to, from, store);
+        for (; at < n; at += 32) store_32(to, from, at);
+        std::memcpy(to, from, 32);
+    } else {
+        size_t end = n - 32;
+        for (; end >= 256; end -= 128)
+            for (size_t store = end - 32; store + 128 >= end; store -= 32)
+                store_32(to, from, store);
+        for (; end > 0; end -= 32) store_32(to, from, end - 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
+    }
+}
+
 void draw_picture(const picture_loop &loop, int n, std::vector<block *> &blocks) {
-    if (loop.head_last) {
-        std::vector<uint8_t> picture(64000, colour_of(n));
-        std::memcpy(ztargetbits + 32, picture.data() + 32, picture.size() - 32);
-        std::memcpy(ztargetbits, picture.data(), 32);
+    const std::vector<rectangle> rectangles = loop.rectangles(n);
+    if (!loop.orders.empty()) {
+        const std::vector<uint8_t> picture(64000, colour_of(n));
+        for (size_t i = 0; i < rectangles.size(); ++i) {
+            const rectangle &run = rectangles[i];
+            copy_run(ztargetbits + run.y * 320, picture.data(), size_t(run.height) * 320,
+                     loop.orders[i % loop.orders.size()]);
+        }
         return;
     }
-    for (const rectangle &box : loop.rectangles(n)) {
+    for (const rectangle &box : rectangles) {
         block *&b = blocks.emplace_back(zcreateblock(box.width, box.height));
         std::memset(block_pixels(b), colour_of(n), size_t(box.width) * size_t(box.height));
         if (loop.mode == 0x13) {
@@ -213,11 +267,17 @@ std::string pace_case_name(const testing::TestParamInfo<pace_case> &info) {
 INSTANTIATE_TEST_SUITE_P(
     screen_pacing, picture_pace,
     testing::Values(pace_case{&whole_screen, 0}, pace_case{&whole_screen, 5'000},
-                    pace_case{&whole_screen, 500'000}, pace_case{&screen_head_last, 0},
-                    pace_case{&screen_head_last, 500'000}, pace_case{&four_windows, 0},
+                    pace_case{&whole_screen, 500'000}, pace_case{&screen_copied_forward, 0},
+                    pace_case{&screen_copied_forward, 500'000},
+                    pace_case{&screen_copied_backward, 0},
+                    pace_case{&screen_copied_backward, 500'000}, pace_case{&four_windows, 0},
                     pace_case{&four_windows, 500'000}, pace_case{&two_windows_stacked, 500'000},
-                    pace_case{&moving_boxes, 0}, pace_case{&moving_boxes, 500'000},
-                    pace_case{&vesa_screen, 0}, pace_case{&vesa_screen, 500'000}),
+                    pace_case{&two_windows_copied_backward, 0},
+                    pace_case{&two_windows_copied_backward, 500'000},
+                    pace_case{&two_windows_copied_both_ways, 0},
+                    pace_case{&two_windows_copied_both_ways, 500'000}, pace_case{&moving_boxes, 0},
+                    pace_case{&moving_boxes, 500'000}, pace_case{&vesa_screen, 0},
+                    pace_case{&vesa_screen, 500'000}),
     pace_case_name);
 
 // Every core busy: threads that spin, and threads that start short processes one after another,
@@ -279,7 +339,8 @@ TEST_P(retrace_paced, keeps_every_retrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(screen_pacing, retrace_paced,
-                         testing::Values(&whole_screen, &screen_head_last),
+                         testing::Values(&whole_screen, &screen_copied_forward,
+                                         &screen_copied_backward),
                          [](const testing::TestParamInfo<const picture_loop *> &info) {
                              return std::string(info.param->name);
                          });
