@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -64,6 +65,7 @@
 #include "clock.h"
 #include "cpu_lock.h"
 #include "devices/vga.h"
+#include "poll_wait.h"
 #include "runtime.h"
 #include "thread_timer.h"
 #include "video.h"
@@ -103,15 +105,19 @@ struct picture_state {
     bool runs_down = false;    // and that write went below the anchor (a copy made backward)
     int unchanged_steps = 0;   // single-stepped writes near the anchor that changed nothing
     uint64_t status_reads = 0; // the card's input status reads when it began
+    // The bytes within step_reach of the anchor that it and the picture's stepped writes went to
+    // (where each faulted, and what each changed): a write there again is the next picture's.
+    std::bitset<2 * step_reach> written_near;
 };
 
 struct stepped_write {
     bool on = false;
-    bool may_begin = false;   // it may begin the next picture (else it only goes through)
-    uint64_t place = 0;       // where in video memory it faulted
-    int page = 0;             // and in which page of the window
-    uint16_t pages = 0;       // the pages opened for it
-    uint8_t *start = nullptr; // the bytes kept around it
+    bool may_begin = false;     // it may begin the next picture (else it only goes through)
+    uint64_t place = 0;         // where in video memory it faulted
+    int page = 0;               // and in which page of the window
+    uint16_t pages = 0;         // the pages opened for it
+    uint8_t *address = nullptr; // where in the window it faulted
+    uint8_t *start = nullptr;   // the bytes kept around it
     size_t length = 0;
     uint8_t before[2 * step_reach] = {};
 };
@@ -177,6 +183,20 @@ bool near_anchor(uint64_t place) {
     const uint64_t anchor = pacer.picture.anchor;
     return distance(line_of(place), line_of(anchor)) <= near_lines &&
            distance(column_of(place), column_of(anchor)) <= near_bytes;
+}
+
+// A place's bit in picture_state::written_near, or -1 for a place further from the anchor.
+ptrdiff_t near_bit(uint64_t place) {
+    const ptrdiff_t bit = ptrdiff_t(place - pacer.picture.anchor) + step_reach;
+    return bit >= 0 && bit < 2 * step_reach ? bit : -1;
+}
+void mark_written(uint64_t place) {
+    if (const ptrdiff_t bit = near_bit(place); bit >= 0)
+        pacer.picture.written_near.set(size_t(bit));
+}
+bool written_before(uint64_t place) {
+    const ptrdiff_t bit = near_bit(place);
+    return bit >= 0 && pacer.picture.written_near.test(size_t(bit));
 }
 
 // On the page of video memory the anchor is on.
@@ -274,7 +294,8 @@ void begin_next_picture(uint64_t frame, uint64_t anchor) {
     // The display takes this frame's picture now, while it is still the whole one before.
     capture_frame_if_due();
     pacer.picture = {anchor, pacer.last_fault.instruction, UINT64_MAX, 0, false, false,
-                     0,      vga().status_reads()};
+                     0,      vga().status_reads(),         {}};
+    mark_written(anchor);
     pacer.pictures_begun = true;
     pacer.steps_through = 0;
     if (auto *watcher = picture_watcher.load(std::memory_order_relaxed)) watcher(frame);
@@ -323,6 +344,7 @@ void step_write(int page, uint64_t place, uint8_t *address, bool may_begin) {
     step.length = size_t(std::min(address + step_reach, pacer.window + window_size) - step.start);
     std::copy_n(step.start, step.length, step.before);
     step.place = place;
+    step.address = address;
     step.page = page;
     step.pages = 0;
     step.on = true;
@@ -421,31 +443,41 @@ void finish_step() {
     if (!step.may_begin) return shut_step_pages();
     uint8_t after[2 * step_reach];
     std::copy_n(step.start, step.length, after);
+    const auto changed = [&](size_t n) { return after[n] != step.before[n]; };
     // The instruction that began the picture came back and changed nothing there: the loop's
     // next pass, over a part of the screen that stays the same. It begins the next picture.
     const bool unchanged = std::equal(after, after + step.length, step.before);
-    if (unchanged && pacer.last_fault.instruction == pacer.picture.instruction) {
+    const bool same_instruction = pacer.last_fault.instruction == pacer.picture.instruction;
+    if (unchanged && same_instruction) {
         start_next_picture(step.place);
         let_write_through(step.page, step.place, false);
         return;
     }
     // Another store just behind the anchor, below it or, in a picture that runs down, above it:
     // the last store of the copy that began there, which writes its first (or last) bytes last.
-    // It belongs to this picture.
+    // It belongs to this picture, unless it changes bytes again where the picture wrote (the
+    // next pass, its copy made another way for a source that lies otherwise).
     const uint64_t anchor = pacer.picture.anchor;
     const uint64_t behind = pacer.picture.runs_down ? step.place - anchor : anchor - step.place;
-    const bool ends_the_copy = pacer.last_fault.instruction != pacer.picture.instruction &&
-                               step.place != anchor && behind <= uint64_t(step_reach);
-    if (unchanged || ends_the_copy) {
+    const bool ends_the_copy =
+        !same_instruction && step.place != anchor && behind <= uint64_t(step_reach);
+    const uint64_t start_place = step.place - uint64_t(step.address - step.start);
+    bool writes_again = !unchanged && written_before(step.place);
+    for (size_t n = 0; n < step.length; ++n)
+        if (changed(n)) writes_again |= written_before(start_place + n);
+    if (unchanged || (ends_the_copy && !writes_again)) {
         ++pacer.picture.unchanged_steps;
+        mark_written(step.place);
+        for (size_t n = 0; n < step.length; ++n)
+            if (changed(n)) mark_written(start_place + n);
         return shut_step_pages();
     }
     // Only bytes the write changed differ, and their pages are writable.
     for (size_t n = 0; n < step.length; ++n)
-        if (after[n] != step.before[n]) step.start[n] = step.before[n];
+        if (changed(n)) step.start[n] = step.before[n];
     start_next_picture(step.place);
     for (size_t n = 0; n < step.length; ++n)
-        if (after[n] != step.before[n]) step.start[n] = after[n];
+        if (changed(n)) step.start[n] = after[n];
     let_write_through(step.page, step.place, false);
 }
 
@@ -477,6 +509,8 @@ void on_segv(int signal_number, siginfo_t *info, void *context) {
         protect_window(true); // interrupt time or another thread: never waits
         arm_close_timer();
     } else {
+        // The write reached the card: the watcher of quiet loops sees the program at work.
+        const machine_call call;
         greg_t *registers = static_cast<ucontext_t *>(context)->uc_mcontext.gregs;
         if (pace_program_write(static_cast<uint8_t *>(info->si_addr), registers[REG_RIP]))
             registers[REG_EFL] |= trap_flag;
@@ -491,6 +525,7 @@ void on_trap(int signal_number, siginfo_t *, void *context) {
         return;
     }
     const int saved_errno = errno;
+    const machine_call call;
     static_cast<ucontext_t *>(context)->uc_mcontext.gregs[REG_EFL] &= ~trap_flag;
     finish_step();
     errno = saved_errno;

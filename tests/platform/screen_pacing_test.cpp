@@ -60,19 +60,21 @@ uint8_t colour_of(int n) {
 // the mode it draws in, each of the picture's colour. They are pasted as blocks, as programs
 // paste, or, where orders are given, each copied as one run in the order a host's library copy
 // may store a long run (which it picks by the host and by how the two addresses lie to each
-// other): rectangle i in orders[i % size]. A copied rectangle spans whole lines of mode 13h.
+// other): rectangle i of picture n in orders[n % size][i]. A copied rectangle spans whole lines
+// of mode 13h.
 struct rectangle {
     int x, y, width, height;
 };
-// Forward: 128 bytes a pass from byte 32 on, its first 32 bytes last. Backward: 128 bytes a
-// pass from the end down, its last 32 bytes last.
-enum class copy_order { forward, backward };
+// Forward: 128 bytes a pass from byte 32 on, its first 32 bytes last. Forward, first again: 128
+// bytes a pass from byte 0 on, its first 32 bytes once more at the end. Backward: 128 bytes a pass
+// from the end down, its last 32 bytes last.
+enum class copy_order { forward, forward_first_again, backward };
 struct picture_loop {
     const char *name;
     int mode;       // 0x13, or a VESA mode
     int refresh_hz; // the mode's display frames a second
     std::function<std::vector<rectangle>(int n)> rectangles;
-    std::vector<copy_order> orders = {};
+    std::vector<std::vector<copy_order>> orders = {};
 };
 
 // Boxes around three objects that move a few pixels a picture and bounce, each box the union of
@@ -103,18 +105,31 @@ std::vector<rectangle> stacked(int) {
     return {{0, 0, 320, 96}, {0, 100, 320, 96}};
 }
 const picture_loop two_windows_stacked{"two_windows_stacked", 0x13, 70, stacked};
-const picture_loop two_windows_copied_backward{
-    "two_windows_copied_backward", 0x13, 70, stacked, {copy_order::backward}};
-const picture_loop two_windows_copied_both_ways{
-    "two_windows_copied_both_ways", 0x13, 70, stacked, {copy_order::backward, copy_order::forward}};
+const picture_loop two_windows_copied_backward{"two_windows_copied_backward",
+                                               0x13,
+                                               70,
+                                               stacked,
+                                               {{copy_order::backward, copy_order::backward}}};
+const picture_loop two_windows_copied_both_ways{"two_windows_copied_both_ways",
+                                                0x13,
+                                                70,
+                                                stacked,
+                                                {{copy_order::backward, copy_order::forward}}};
 const picture_loop moving_boxes{"moving_boxes", 0x13, 70, object_boxes};
 std::vector<rectangle> screen(int) {
     return {{0, 0, 320, 200}};
 }
 const picture_loop screen_copied_forward{
-    "screen_copied_forward", 0x13, 70, screen, {copy_order::forward}};
+    "screen_copied_forward", 0x13, 70, screen, {{copy_order::forward}}};
+// The screen copied two ways in turn, as a library copies two pictures whose sources lie otherwise.
+const picture_loop screen_copied_two_ways{
+    "screen_copied_two_ways",
+    0x13,
+    70,
+    screen,
+    {{copy_order::forward}, {copy_order::forward_first_again}}};
 const picture_loop screen_copied_backward{
-    "screen_copied_backward", 0x13, 70, screen, {copy_order::backward}};
+    "screen_copied_backward", 0x13, 70, screen, {{copy_order::backward}}};
 const picture_loop vesa_screen{"vesa_640x480", 0x101, 60, [](int) {
                                    return std::vector<rectangle>{{0, 0, 640, 480}};
                                }};
@@ -170,21 +185,37 @@ void set_mode(const picture_loop &loop) {
     asm volatile("" ::: "memory");
 }
 
-// A run of n bytes (a multiple of 32, at least 288) copied in one of the copy orders.
-[[gnu::noinline]] void copy_run(uint8_t *to, const uint8_t *from, size_t n, copy_order order) {
-    if (order == copy_order::forward) {
-        size_t at = 32;
-        for (; at + 128 <= n - 128; at += 128)
-            for (size_t store = at; store < at + 128; store += 32) store_32(to, from, store);
-        for (; at < n; at += 32) store_32(to, from, at);
-        std::memcpy(to, from, 32);
-    } else {
-        size_t end = n - 32;
-        for (; end >= 256; end -= 128)
-            for (size_t store = end - 32; store + 128 >= end; store -= 32)
-                store_32(to, from, store);
-        for (; end > 0; end -= 32) store_32(to, from, end - 32);
-        std::memcpy(to + n - 32, from + n - 32, 32);
+// Runs of n bytes (a multiple of 32, at least 288) copied in each of the copy orders, each by
+// stores of its own, as a library's copy takes another path for a source that lies otherwise.
+[[gnu::noinline]] void copy_forward(uint8_t *to, const uint8_t *from, size_t n) {
+    size_t at = 32;
+    for (; at + 128 <= n - 128; at += 128)
+        for (size_t store = at; store < at + 128; store += 32) store_32(to, from, store);
+    for (; at < n; at += 32) store_32(to, from, at);
+    std::memcpy(to, from, 32);
+}
+[[gnu::noinline]] void copy_forward_first_again(uint8_t *to, const uint8_t *from, size_t n) {
+    size_t at = 0;
+    for (; at + 256 <= n; at += 128)
+        for (size_t store = at; store < at + 128; store += 32) store_32(to, from, store);
+    for (; at < n; at += 32) store_32(to, from, at);
+    store_32(to, from, 0);
+}
+[[gnu::noinline]] void copy_backward(uint8_t *to, const uint8_t *from, size_t n) {
+    size_t end = n - 32;
+    for (; end >= 256; end -= 128)
+        for (size_t store = end - 32; store + 128 >= end; store -= 32) store_32(to, from, store);
+    for (; end > 0; end -= 32) store_32(to, from, end - 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
+}
+void copy_run(uint8_t *to, const uint8_t *from, size_t n, copy_order order) {
+    switch (order) {
+    case copy_order::forward:
+        return copy_forward(to, from, n);
+    case copy_order::forward_first_again:
+        return copy_forward_first_again(to, from, n);
+    case copy_order::backward:
+        return copy_backward(to, from, n);
     }
 }
 
@@ -195,7 +226,7 @@ void draw_picture(const picture_loop &loop, int n, std::vector<block *> &blocks)
         for (size_t i = 0; i < rectangles.size(); ++i) {
             const rectangle &run = rectangles[i];
             copy_run(ztargetbits + run.y * 320, picture.data(), size_t(run.height) * 320,
-                     loop.orders[i % loop.orders.size()]);
+                     loop.orders[size_t(n) % loop.orders.size()][i]);
         }
         return;
     }
@@ -269,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(pace_case{&whole_screen, 0}, pace_case{&whole_screen, 5'000},
                     pace_case{&whole_screen, 500'000}, pace_case{&screen_copied_forward, 0},
                     pace_case{&screen_copied_forward, 500'000},
+                    pace_case{&screen_copied_two_ways, 0},
+                    pace_case{&screen_copied_two_ways, 500'000},
                     pace_case{&screen_copied_backward, 0},
                     pace_case{&screen_copied_backward, 500'000}, pace_case{&four_windows, 0},
                     pace_case{&four_windows, 500'000}, pace_case{&two_windows_stacked, 500'000},
