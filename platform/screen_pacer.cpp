@@ -13,7 +13,8 @@
 //   it. Made by the store instruction that wrote the anchor, it begins the next picture (the
 //   loop's next pass). Another store that changed nothing (a copy that writes its first bytes
 //   again last) or one just behind the anchor (that last store when the copy's bytes are
-//   unaligned: below the anchor, or above it when the copy runs backward) belongs to the picture.
+//   unaligned: below the anchor, or above it when the copy runs backward) belongs to the picture,
+//   unless it changes bytes the picture already wrote there (the next pass, copied another way).
 //   Any other store that changed something is taken back, the next picture begins, and the store
 //   is made again: so video memory holds the whole picture before at that moment, in whatever
 //   order the program's copy writes its bytes.
