@@ -113,12 +113,12 @@ struct picture_state {
 
 struct stepped_write {
     bool on = false;
-    bool may_begin = false;     // it may begin the next picture (else it only goes through)
-    uint64_t place = 0;         // where in video memory it faulted
-    int page = 0;               // and in which page of the window
-    uint16_t pages = 0;         // the pages opened for it
-    uint8_t *address = nullptr; // where in the window it faulted
-    uint8_t *start = nullptr;   // the bytes kept around it
+    bool may_begin = false;   // it may begin the next picture (else it only goes through)
+    uint64_t place = 0;       // where in video memory it faulted
+    int page = 0;             // and in which page of the window
+    uint16_t pages = 0;       // the pages opened for it
+    uint8_t *start = nullptr; // the bytes kept around it
+    uint64_t start_place = 0; // and where in video memory they lie
     size_t length = 0;
     uint8_t before[2 * step_reach] = {};
 };
@@ -345,7 +345,7 @@ void step_write(int page, uint64_t place, uint8_t *address, bool may_begin) {
     step.length = size_t(std::min(address + step_reach, pacer.window + window_size) - step.start);
     std::copy_n(step.start, step.length, step.before);
     step.place = place;
-    step.address = address;
+    step.start_place = place - uint64_t(address - step.start);
     step.page = page;
     step.pages = 0;
     step.on = true;
@@ -384,16 +384,15 @@ bool pace_program_write(uint8_t *address, greg_t instruction) {
     spin_for_added_cost();
     const int page = int(uint64_t(address - pacer.window) / page_bytes);
     const uint64_t place = uint64_t(vga().bank()) * window_size + uint64_t(address - pacer.window);
+    const auto previous = pacer.last_fault;
+    const bool just_after_previous =
+        place > previous.place && place - previous.place <= uint64_t(step_reach);
     // The same store faulted just below, in the page before: it reaches across the boundary.
-    const bool straddles = instruction == pacer.last_fault.instruction &&
-                           place > pacer.last_fault.place &&
-                           place - pacer.last_fault.place <= uint64_t(step_reach);
+    const bool straddles = instruction == previous.instruction && just_after_previous;
     const bool goes_on = runs_on_into(page, place);
     // The store just after one that went through stepped on the anchor's page: the same copy
     // going on there (a row's second store).
-    const auto previous = pacer.last_fault;
-    const bool copy_goes_on = goes_on || (previous.stepped_through && place > previous.place &&
-                                          place - previous.place <= uint64_t(step_reach));
+    const bool copy_goes_on = goes_on || (previous.stepped_through && just_after_previous);
     pacer.last_fault = {instruction, place, false};
     if (pacer.step.on) { // the stepped store reaches into another closed page
         open_one_page(page);
@@ -462,15 +461,14 @@ void finish_step() {
     const uint64_t behind = pacer.picture.runs_down ? step.place - anchor : anchor - step.place;
     const bool ends_the_copy =
         !same_instruction && step.place != anchor && behind <= uint64_t(step_reach);
-    const uint64_t start_place = step.place - uint64_t(step.address - step.start);
     bool writes_again = !unchanged && written_before(step.place);
     for (size_t n = 0; n < step.length; ++n)
-        if (changed(n)) writes_again |= written_before(start_place + n);
+        if (changed(n)) writes_again |= written_before(step.start_place + n);
     if (unchanged || (ends_the_copy && !writes_again)) {
         ++pacer.picture.unchanged_steps;
         mark_written(step.place);
         for (size_t n = 0; n < step.length; ++n)
-            if (changed(n)) mark_written(start_place + n);
+            if (changed(n)) mark_written(step.start_place + n);
         return shut_step_pages();
     }
     // Only bytes the write changed differ, and their pages are writable.

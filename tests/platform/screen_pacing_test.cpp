@@ -189,7 +189,7 @@ void set_mode(const picture_loop &loop) {
 // stores of its own, as a library's copy takes another path for a source that lies otherwise.
 [[gnu::noinline]] void copy_forward(uint8_t *to, const uint8_t *from, size_t n) {
     size_t at = 32;
-    for (; at + 128 <= n - 128; at += 128)
+    for (; at + 256 <= n; at += 128)
         for (size_t store = at; store < at + 128; store += 32) store_32(to, from, store);
     for (; at < n; at += 32) store_32(to, from, at);
     std::memcpy(to, from, 32);
